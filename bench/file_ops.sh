@@ -40,14 +40,18 @@ fill() { # fill FOLDER: FILES files of MB MiB (incompressible), written to disk
 fill "$dir/src"
 echo "$files files of $mb MiB in $dir"
 
-mkdir -p "$dir/ours"
-ours=$(seconds "$tool" files copy "$dir"/src/* "$dir/ours")
-[ "$(ls "$dir/ours" | wc -l)" -eq "$files" ] || echo "FAIL: not every file was copied"
-rm -rf "$dir/ours"; sync
-cp_only=$(seconds cp -a "$dir/src/." "$dir/ref")
-cp_sync=$(echo "$cp_only + $(seconds sync)" | bc)
-echo "copy: voviro-tool $ours s, cp -a $cp_only s (ratio $(ratio "$ours" "$cp_only")), cp -a + sync $cp_sync s (ratio $(ratio "$ours" "$cp_sync"))"
-rm -rf "$dir/ref"; sync
+# Two rounds, each ours then cp: the disk may still be taking in what fill wrote
+# when the first copy starts, which only a copy that flushes (ours) waits for.
+for round in 1 2; do
+    mkdir -p "$dir/ours"
+    ours=$(seconds "$tool" files copy "$dir"/src/* "$dir/ours")
+    [ "$(ls "$dir/ours" | wc -l)" -eq "$files" ] || echo "FAIL: not every file was copied"
+    rm -rf "$dir/ours"; sync
+    cp_only=$(seconds cp -a "$dir/src/." "$dir/ref")
+    cp_sync=$(echo "$cp_only + $(seconds sync)" | bc)
+    echo "copy, round $round: voviro-tool $ours s, cp -a $cp_only s (ratio $(ratio "$ours" "$cp_only")), cp -a + sync $cp_sync s (ratio $(ratio "$ours" "$cp_sync"))"
+    rm -rf "$dir/ref"; sync
+done
 
 mkdir -p "$dir/moved" "$dir/mv"
 ours=$(seconds "$tool" files move "$dir"/src/* "$dir/moved")

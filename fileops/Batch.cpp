@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
+#include <cstdint>
+#include <future>
 
 #include "fileops/CopyFile.h"
 #include "fileops/FsUtil.h"
@@ -58,8 +59,8 @@ public:
             Report();
             One(i);
         }
-        while (!pending_.empty())
-            PlaceOldest();
+        HandOver();
+        PlaceFlushed();
         state_.file = sources.size();
         state_.current.clear();
         Report();
@@ -67,15 +68,18 @@ public:
     }
 
 private:
-    // Copies wait here, written but not yet flushed, so that the flush of one
-    // overlaps the copying of the next ones and the file system commits many at once.
+    // Copies are written in groups. A full group goes to a second thread that
+    // flushes it while the next group is copied, with one commit of the file system
+    // for the whole group instead of one a file; only then are its files renamed in.
     struct Pending {
         size_t index = 0;
         bool replace = false;
         StagedCopy staged;
+        CopyResult flushed = CopyResult::Done; // set by the flushing thread
+        std::string error; // likewise
     };
-    static constexpr size_t kPendingFiles = 16;
-    static constexpr uint64_t kPendingBytes = 128u << 20;
+    static constexpr size_t kGroupFiles = 16;
+    static constexpr uint64_t kGroupBytes = 64u << 20;
 
     void Report()
     {
@@ -106,7 +110,7 @@ private:
         state_.bytes = before + (counts ? sizes_[i] : 0);
     }
 
-    bool Staged(size_t i) const { return !pending_.empty() && pending_.back().index == i; }
+    bool Staged(size_t i) const { return stagedIndex_ == i; }
 
     // Asks about an existing target; true to replace it. Otherwise the item is settled as skipped or cancelled.
     bool AskReplace(ItemResult& item)
@@ -156,13 +160,14 @@ private:
             state_.bytes = start;
             CopyResult result;
             if (op_ == Operation::Copy) {
-                Pending next { i, replace, {} };
+                Pending next { i, replace, {}, CopyResult::Done, {} };
                 result = StageCopy(item.source, item.target, replace, progress, next.staged, item.error);
                 if (result == CopyResult::Done) {
-                    pendingBytes_ += sizes_[i];
-                    pending_.push_back(std::move(next));
-                    while (pending_.size() > kPendingFiles || pendingBytes_ > kPendingBytes)
-                        PlaceOldest();
+                    stagedIndex_ = i;
+                    fillingBytes_ += sizes_[i];
+                    filling_.push_back(std::move(next));
+                    if (filling_.size() >= kGroupFiles || fillingBytes_ >= kGroupBytes)
+                        HandOver();
                     return;
                 }
             } else {
@@ -179,20 +184,49 @@ private:
         }
     }
 
-    // Flushes the oldest waiting copy and renames it in; a target that appeared meanwhile is asked about.
-    void PlaceOldest()
+    // Waits for the group being flushed and places it, then hands the filled group
+    // over for flushing.
+    void HandOver()
     {
-        Pending& oldest = pending_.front();
-        ItemResult& item = results_[oldest.index];
-        CopyResult result = oldest.staged.Finish(item.error);
-        if (result == CopyResult::Done)
-            result = oldest.staged.Place(oldest.replace, item.error);
-        if (result == CopyResult::Exists)
-            result = AskReplace(item) ? oldest.staged.Place(true, item.error) : CopyResult::Exists;
-        if (result != CopyResult::Exists)
-            Settle(item, result);
-        pendingBytes_ -= sizes_[oldest.index];
-        pending_.pop_front();
+        PlaceFlushed();
+        if (filling_.empty())
+            return;
+        flushing_ = std::move(filling_);
+        filling_.clear();
+        fillingBytes_ = 0;
+        // Where no thread can be started the group is flushed when it is placed.
+        flusher_ = std::async(std::launch::async | std::launch::deferred, [group = &flushing_] { Flush(*group); });
+    }
+
+    // The copies all lie in the destination folder, so one flush of its file system
+    // writes them all; each file's own flush in Finish() then finds nothing left to
+    // write and still reports an error that hit that file.
+    static void Flush(std::vector<Pending>& group)
+    {
+        (void)::syncfs(group.front().staged.Fd());
+        for (Pending& copy : group)
+            copy.flushed = copy.staged.Finish(copy.error);
+    }
+
+    // Renames the flushed group in, oldest first; a target that appeared meanwhile is asked about.
+    void PlaceFlushed()
+    {
+        if (!flusher_.valid())
+            return;
+        flusher_.get();
+        for (Pending& copy : flushing_) {
+            ItemResult& item = results_[copy.index];
+            CopyResult result = copy.flushed;
+            if (result == CopyResult::Done)
+                result = copy.staged.Place(copy.replace, item.error);
+            else
+                item.error = copy.error;
+            if (result == CopyResult::Exists)
+                result = AskReplace(item) ? copy.staged.Place(true, item.error) : CopyResult::Exists;
+            if (result != CopyResult::Exists)
+                Settle(item, result);
+        }
+        flushing_.clear();
     }
 
     void Trash(ItemResult& item)
@@ -225,8 +259,11 @@ private:
     const BatchCallbacks& callbacks_;
     std::vector<ItemResult> results_;
     std::vector<uint64_t> sizes_;
-    std::deque<Pending> pending_;
-    uint64_t pendingBytes_ = 0;
+    std::vector<Pending> filling_;
+    uint64_t fillingBytes_ = 0;
+    std::vector<Pending> flushing_;
+    std::future<void> flusher_;
+    size_t stagedIndex_ = SIZE_MAX;
     BatchProgress state_;
     bool replaceAll_ = false;
     bool stopped_ = false;

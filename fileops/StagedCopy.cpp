@@ -110,16 +110,10 @@ CopyResult StagedCopy::Make(int sourceFd, const struct stat& st, const std::stri
         error = ErrorText("create a temporary file for", target, e.code().value());
         return CopyResult::Failed;
     }
+    // No space is reserved beforehand: a full disk shows in the first write that does
+    // not fit all the same, and writing into reserved (unwritten) extents is several
+    // times slower on ext4.
     const int fd = temp_->Fd();
-    // Reserve the space first where the file system can, so a full disk shows at once.
-    if (st.st_size > 0) {
-        const int rc = ::posix_fallocate(fd, 0, st.st_size);
-        if (rc == ENOSPC || rc == EDQUOT) {
-            error = ErrorText("write", target, rc);
-            temp_.reset();
-            return CopyResult::Failed;
-        }
-    }
     int err = 0;
     const Step step = CopyBytes(sourceFd, fd, static_cast<uint64_t>(st.st_size), progress, err);
     if (step != Step::Ok) {
@@ -128,15 +122,22 @@ CopyResult StagedCopy::Make(int sourceFd, const struct stat& st, const std::stri
         temp_.reset();
         return step == Step::Cancelled ? CopyResult::Cancelled : CopyResult::Failed;
     }
-    // Start writing the data out now, so that the flush in Finish() (perhaps after
-    // further files were copied) mostly finds it on disk already.
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // The source's owner (only root can give a file away), permission bits and times,
+    // set now so that nothing is left to write once the data is flushed.
+    if (::geteuid() == 0)
+        (void)::fchown(fd, st.st_uid, st.st_gid);
+    const struct timespec times[2] = { st.st_atim, st.st_mtim };
+    const char* what = nullptr;
+    if (::fchmod(fd, st.st_mode & 07777) != 0)
+        what = "set the permissions of";
+    else if (::futimens(fd, times) != 0)
+        what = "set the modification time of";
+    if (what) {
+        error = ErrorText(what, target, errno);
+        temp_.reset();
+        return CopyResult::Failed;
+    }
     size_ = st.st_size;
-    mode_ = st.st_mode & 07777;
-    uid_ = st.st_uid;
-    gid_ = st.st_gid;
-    times_[0] = st.st_atim;
-    times_[1] = st.st_mtim;
     return CopyResult::Done;
 }
 
@@ -146,14 +147,8 @@ CopyResult StagedCopy::Finish(std::string& error)
         return CopyResult::Failed;
     const int fd = temp_->Fd();
     struct stat written { };
-    if (::geteuid() == 0)
-        (void)::fchown(fd, uid_, gid_); // only root can give a file away; others keep their own
     const char* what = nullptr;
-    if (::fchmod(fd, mode_) != 0)
-        what = "set the permissions of";
-    else if (::futimens(fd, times_) != 0)
-        what = "set the modification time of";
-    else if (::fsync(fd) != 0)
+    if (::fsync(fd) != 0)
         what = "flush";
     else if (::fstat(fd, &written) != 0 || written.st_size != size_) {
         if (written.st_size != size_)

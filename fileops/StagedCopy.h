@@ -14,25 +14,24 @@ namespace fileops {
 
 class StagedCopy {
 public:
-    // Copies the bytes of source (opened and checked by the caller: sourceFd, sourceStat) for target.
+    // Copies the bytes of source (opened and checked by the caller: sourceFd, sourceStat) for target
+    // and gives the copy the source's permission bits and times.
     CopyResult Make(int sourceFd, const struct stat& sourceStat, const std::string& source, const std::string& target,
         const Progress& progress, std::string& error);
-    // Gives the copy the source's permission bits and times, flushes it and checks its size.
+    // Flushes the copy and checks its size.
     CopyResult Finish(std::string& error);
     // Renames the finished copy to the target; with replace false an existing
     // target gives Exists and the copy stays staged for another Place().
     CopyResult Place(bool replace, std::string& error);
     bool Staged() const { return temp_.has_value(); }
+    // The staged file's descriptor (-1 when nothing is staged), for flushing its whole file system.
+    int Fd() const { return temp_ ? temp_->Fd() : -1; }
     const std::string& Target() const { return target_; }
 
 private:
     std::optional<platform::TempFile> temp_;
     std::string target_;
     off_t size_ = 0;
-    mode_t mode_ = 0;
-    uid_t uid_ = 0;
-    gid_t gid_ = 0;
-    struct timespec times_[2] {};
 };
 
 // Opens a regular file for reading; -1 with error set otherwise.

@@ -98,6 +98,43 @@ TEST_F(BatchFolders, OneFailureDoesNotStopTheOthersAndProgressReachesTheEnd)
     EXPECT_EQ(last.bytes, last.totalBytes);
 }
 
+// Copies are flushed and renamed in groups on a second thread: many files span
+// several groups, and a target that appears after its file was copied but before
+// it was renamed in is still asked about and kept.
+TEST(BatchGroups, EveryFileOfManyGroupsArrivesWholeAndALateTargetIsKept)
+{
+    TempDir src, dst;
+    std::vector<std::string> sources;
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "f" + std::to_string(1000 + i) + ".jpg";
+        WriteFile(src.Path() / name, std::string(static_cast<size_t>(i) * 97, 'x') + name);
+        sources.push_back(src.Folder() + name);
+    }
+    std::vector<std::string> asked;
+    fileops::BatchCallbacks callbacks;
+    callbacks.progress = [&](const fileops::BatchProgress& p) {
+        if (p.file == 110 && !fs::exists(dst.Path() / "f1100.jpg"))
+            WriteFile(dst.Path() / "f1100.jpg", "late");
+    };
+    callbacks.askReplace = [&](const std::string& source, const std::string&) {
+        asked.push_back(fs::path(source).filename());
+        return ReplaceAnswer::No;
+    };
+    const auto results = fileops::RunBatch(Operation::Copy, sources, dst.Folder(), callbacks);
+    EXPECT_EQ(asked, (Strings { "f1100.jpg" }));
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "f" + std::to_string(1000 + i) + ".jpg";
+        if (i == 100) {
+            EXPECT_EQ(results[i].status, ItemStatus::Skipped);
+            EXPECT_EQ(Text(dst.Path() / name), "late");
+            continue;
+        }
+        EXPECT_EQ(results[i].status, ItemStatus::Done) << name;
+        EXPECT_EQ(Text(dst.Path() / name), Text(src.Path() / name)) << name;
+    }
+    EXPECT_EQ(Names(dst.Path()).size(), 150u); // no temporary file left behind
+}
+
 TEST_F(BatchFolders, ACancelStopsBeforeTheNextFile)
 {
     size_t reported = 0;

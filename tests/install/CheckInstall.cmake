@@ -6,7 +6,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PR
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/voviro bin/voviro-tool bin/html/help.html share/applications/voviro.desktop
+foreach(path bin/voviro bin/voviro-tool libexec/voviro/voviro-tool-draw bin/html/help.html share/applications/voviro.desktop
              share/icons/hicolor/scalable/apps/voviro.svg)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/voviro-tool/Commands.h"
+#include "tools/voviro-tool/DrawingTool.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ int main(int argc, char** argv)
     if (argc < 2)
         return Usage();
     std::vector<std::string> args(argv + 2, argv + argc);
+#ifndef VOVIRO_TOOL_WITH_QT
+    if (voviro_tool::NeedsDrawing(argv[1], args))
+        voviro_tool::ExecDrawingTool(argv);
+#endif
     for (const Command& c : kCommands)
         if (std::strcmp(c.name, argv[1]) == 0)
             return c.run(args);
