@@ -1,8 +1,8 @@
 #pragma once
 // The full histogram of a picture file, as the recalculation commands and
-// voviro-tool take it: the whole picture at full size. JPEG files are counted
-// on a second thread while the decoder is still producing their later rows,
-// so the count costs little more than the decode itself.
+// voviro-tool take it: the whole picture at full size. JPEG rows are counted
+// on a second thread as the decoder produces them, and never kept, so the
+// count costs little more than the decode itself.
 
 #include <string>
 
@@ -22,10 +22,10 @@ struct THistogramFileResult {
 bool LoadWholePicture(const std::string& path, imaging::Bitmap& picture, const imaging::ProgressFn& progress = {},
     std::string* error = nullptr);
 
-// Loads the file into `picture` and replaces the histogram's tables by its
-// counts. On failure the histogram is left as it was. `progress` gets the
+// Reads the whole picture of the file and replaces the histogram's tables by
+// its counts. On failure the histogram is left as it was. `progress` gets the
 // load's percentage; returning false from it cancels (a failure).
-THistogramFileResult ComputeFileHistogram(const std::string& path, TVX_Histogram& histogram, imaging::Bitmap& picture,
-    const imaging::ProgressFn& progress = {});
+THistogramFileResult ComputeFileHistogram(
+    const std::string& path, TVX_Histogram& histogram, const imaging::ProgressFn& progress = {});
 
 } // namespace analysis

@@ -85,6 +85,8 @@ __attribute__((target("ssse3"))) int RunRow(const uint8_t* in, uint8_t* out, int
     const __m128i odd = oddRow ? _mm_set1_epi8(-1) : _mm_setzero_si128();
     int x = 0;
     for (; x + 16 <= width; x += 16, in += 48, out += 48) {
+        // The rules with more arithmetic leave the loads waiting on memory otherwise.
+        _mm_prefetch(reinterpret_cast<const char*>(in + 768), _MM_HINT_T0);
         Channels result;
         if (!rule(Split(in), odd, result))
             break;
@@ -145,19 +147,17 @@ struct AnyBlack {
 };
 
 // round(0.299 r + 0.587 g + 0.114 b) of four pixels from 32-bit sums 299 r + 587 g + 114 b:
-// (sum + 500) / 1000 in exact float steps. False when a sum is an exact tie,
-// which the scalar rule decides.
+// (sum + 500) / 1000. In single precision the quotient can come out low only
+// when sum + 500 is a multiple of 1000, which is an exact tie; false then, and
+// the scalar rule decides.
 VX_SSSE3 bool RoundThousandths(__m128i sum, __m128i& rounded)
 {
     const __m128 t = _mm_cvtepi32_ps(_mm_add_epi32(sum, _mm_set1_epi32(500)));
-    __m128i k = _mm_cvttps_epi32(_mm_mul_ps(t, _mm_set1_ps(0.001f)));
+    const __m128i k = _mm_cvttps_epi32(_mm_mul_ps(t, _mm_set1_ps(0.001f)));
     const __m128 rest = _mm_sub_ps(t, _mm_mul_ps(_mm_cvtepi32_ps(k), _mm_set1_ps(1000.0f)));
-    // The product may land one off near a multiple of 1000; the exact remainder corrects it.
-    k = _mm_sub_epi32(k, _mm_castps_si128(_mm_cmpge_ps(rest, _mm_set1_ps(1000.0f))));
-    k = _mm_add_epi32(k, _mm_castps_si128(_mm_cmplt_ps(rest, _mm_setzero_ps())));
-    const __m128 exact = _mm_sub_ps(t, _mm_mul_ps(_mm_cvtepi32_ps(k), _mm_set1_ps(1000.0f)));
     rounded = k;
-    return _mm_movemask_ps(_mm_cmpeq_ps(exact, _mm_setzero_ps())) == 0;
+    const __m128 tie = _mm_or_ps(_mm_cmpeq_ps(rest, _mm_setzero_ps()), _mm_cmpeq_ps(rest, _mm_set1_ps(1000.0f)));
+    return _mm_movemask_ps(tie) == 0;
 }
 
 // Luminance of 16 pixels; false when one of them is an exact tie.

@@ -94,13 +94,11 @@ void TForm1::Timer1Timer()
             THistogramFrame1->VX_Histogram1.Compute(picture);
             computed = picture.BitsPerPixel() == 24 && !picture.Empty();
         } else {
-            imaging::Bitmap picture;
-            computed = analysis::ComputeFileHistogram(
-                fileName, THistogramFrame1->VX_Histogram1, picture, [this](int percent) {
-                    TaskProgress->setValue(percent);
-                    TaskProgress->repaint();
-                    return true;
-                }).Ok;
+            computed = analysis::ComputeFileHistogram(fileName, THistogramFrame1->VX_Histogram1, [this](int percent) {
+                TaskProgress->setValue(percent);
+                TaskProgress->repaint();
+                return true;
+            }).Ok;
         }
         if (computed) {
             THistogramFrame1->RefreshChart();
@@ -119,15 +117,12 @@ void TForm1::THistogramFrame1N5Click()
     TaskProgress->setMaximum(100);
     TaskProgress->setValue(0);
     const std::string file = THistogramFrame1->CurrentFile;
-    imaging::Bitmap picture;
     // A file that does not load leaves the chart and the stored histogram as they were.
-    if (!file.empty()
-        && analysis::ComputeFileHistogram(file, THistogramFrame1->VX_Histogram1, picture, [this](int percent) {
-               TaskProgress->setValue(percent);
-               TaskProgress->repaint();
-               return true;
-           }).Ok) {
-        picture = {};
+    if (!file.empty() && analysis::ComputeFileHistogram(file, THistogramFrame1->VX_Histogram1, [this](int percent) {
+            TaskProgress->setValue(percent);
+            TaskProgress->repaint();
+            return true;
+        }).Ok) {
         StoreHistogram();
         THistogramFrame1->RefreshChart();
     }

@@ -60,9 +60,8 @@ THistogramBatchResult RecalcCheckedHistograms(
                 continue;
             fileName = record.FileName;
         }
-        imaging::Bitmap picture;
         const analysis::THistogramFileResult loaded
-            = analysis::ComputeFileHistogram(fileName, histogram, picture, hooks.Progress);
+            = analysis::ComputeFileHistogram(fileName, histogram, hooks.Progress);
         if (!running())
             continue;
         std::lock_guard lock(catalogue.Mutex());

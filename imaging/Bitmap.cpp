@@ -1,9 +1,37 @@
 #include "imaging/Bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <stdexcept>
 
 namespace imaging {
+
+namespace {
+// From this size on, pixel memory is its own mapping (fresh zero pages, given back whole on release).
+constexpr size_t kMappedBytes = 4u << 20;
+} // namespace
+
+void* AllocateZeroedPixels(size_t bytes)
+{
+    if (bytes < kMappedBytes)
+        return std::calloc(bytes, 1);
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    (void)::madvise(p, bytes, MADV_HUGEPAGE); // a hint; without huge pages the mapping works as well
+    return p;
+}
+
+void FreeZeroedPixels(void* p, size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    if (bytes < kMappedBytes)
+        std::free(p);
+    else
+        ::munmap(p, bytes);
+}
 
 void Bitmap::Resize(int width, int height, int bitsPerPixel)
 {

@@ -16,17 +16,24 @@ namespace imaging {
 // Pixel memory taken zeroed from the system: a large new bitmap is then fresh
 // zero pages that the decoder writes once, instead of being cleared first.
 // Value-initialising an element does nothing, the memory being zero already.
+// Large blocks are mapped in huge pages where the system allows, so that a
+// 24-megapixel picture costs a few dozen page faults instead of eighteen thousand.
+void* AllocateZeroedPixels(size_t bytes);
+void FreeZeroedPixels(void* p, size_t bytes) noexcept;
+
 template <class T> struct ZeroedAllocator {
     using value_type = T;
     ZeroedAllocator() = default;
     template <class U> ZeroedAllocator(const ZeroedAllocator<U>&) noexcept { }
     T* allocate(size_t n)
     {
-        if (void* p = std::calloc(n, sizeof(T)))
+        if (n > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        if (void* p = AllocateZeroedPixels(n * sizeof(T)))
             return static_cast<T*>(p);
         throw std::bad_alloc();
     }
-    void deallocate(T* p, size_t) noexcept { std::free(p); }
+    void deallocate(T* p, size_t n) noexcept { FreeZeroedPixels(p, n * sizeof(T)); }
     template <class U> void construct(U*) noexcept { }
     template <class U, class... Args> void construct(U* p, Args&&... args)
     {

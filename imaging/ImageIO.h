@@ -47,6 +47,11 @@ struct DecodeOptions {
     // JPEG: bytes libjpeg may take for its own buffers (a progressive file
     // holds all its coefficients); 0 leaves the loader's own generous limit.
     long decoderMemoryLimit = 0;
+    // JPEG at full size: when set, each decoded row (blue, green, red) goes to
+    // it in order and is not kept, so the output bitmap stays empty and no
+    // memory for the whole picture is taken. Returning false stops the decode
+    // (a failure). Ignored when the picture is reduced.
+    std::function<bool(int y, const uint8_t* bgr, int width)> rows {};
 };
 
 // JPEG: gray, YCbCr and CMYK/YCCK files all give a 24-bit bitmap. A truncated

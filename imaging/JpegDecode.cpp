@@ -122,9 +122,11 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
     }
     const int outWidth = static_cast<int>(cinfo.output_width), outHeight = static_cast<int>(cinfo.output_height);
     int reducedWidth = 0, reducedHeight = 0;
-    if (ReducedSize(outWidth, outHeight, options, reducedWidth, reducedHeight))
+    const bool reduced = ReducedSize(outWidth, outHeight, options, reducedWidth, reducedHeight);
+    const bool streamed = !reduced && options.rows;
+    if (reduced)
         state.reducer.emplace(outWidth, outHeight, reducedWidth, reducedHeight, 3);
-    else
+    else if (!streamed)
         state.out.Resize(outWidth, outHeight, 24);
     jpeg_start_decompress(&cinfo);
 
@@ -132,12 +134,13 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
     state.rowPointers.resize(batch);
     if (cmyk)
         state.cmykRows.resize(size_t(cinfo.output_width) * 4 * batch);
-    if (state.reducer)
+    const bool banded = state.reducer || streamed;
+    if (banded)
         state.band.resize(size_t(cinfo.output_width) * 3 * batch);
     // Where decoded row `first + i` of a read goes, as blue, green, red.
     auto rowFor = [&](unsigned first, unsigned i) {
-        return state.reducer ? state.band.data() + size_t(i) * cinfo.output_width * 3
-                             : state.out.Row(static_cast<int>(first + i));
+        return banded ? state.band.data() + size_t(i) * cinfo.output_width * 3
+                      : state.out.Row(static_cast<int>(first + i));
     };
     const bool inverted = cinfo.saw_Adobe_marker;
     const unsigned height = cinfo.output_height;
@@ -158,6 +161,12 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
         if (state.reducer)
             for (unsigned i = 0; i < got; ++i)
                 state.reducer->Add(static_cast<int>(first + i), rowFor(first, i), outWidth);
+        if (streamed)
+            for (unsigned i = 0; i < got; ++i)
+                if (!options.rows(static_cast<int>(first + i), rowFor(first, i), outWidth)) {
+                    jpeg_destroy_decompress(&cinfo);
+                    return false;
+                }
         if (options.progress && cinfo.output_scanline >= nextReport) {
             nextReport = cinfo.output_scanline + reportEvery;
             if (!options.progress(static_cast<int>(uint64_t(cinfo.output_scanline) * 100 / height))) {

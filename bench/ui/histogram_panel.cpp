@@ -37,12 +37,10 @@ int main(int argc, char** argv)
     panel.InitPanel(store); // nothing stored there: the defaults
     panel.resize(400, 230);
     panel.show();
-    imaging::Bitmap picture;
-    if (!analysis::ComputeFileHistogram(file, panel.VX_Histogram1, picture).Ok) {
+    if (!analysis::ComputeFileHistogram(file, panel.VX_Histogram1).Ok) {
         std::fprintf(stderr, "histogram_panel: cannot read %s\n", file.c_str());
         return 2;
     }
-    picture = {};
     panel.CurrentFile = file;
     int failures = 0;
     auto shot = [&](const QString& name) {

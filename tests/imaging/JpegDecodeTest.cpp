@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "imaging/ImageIO.h"
@@ -208,6 +209,35 @@ TEST(JpegDecode, ProgressFalseAborts)
     ASSERT_GE(seen.size(), 4u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), 100);
+}
+
+TEST(JpegDecode, StreamedRowsAreTheFullDecodesAndKeepNothing)
+{
+    // Colour and CMYK files: every row, in order, exactly as the full decode gives it.
+    for (const auto& jpeg : { PatternJpeg(97, 61), FlatJpeg(16, 16, JCS_CMYK, { 255, 128, 0, 255 }) }) {
+        Bitmap whole;
+        ASSERT_TRUE(LoadJpegMemory(jpeg.data(), jpeg.size(), whole));
+        int next = 0;
+        DecodeOptions options;
+        options.rows = [&](int y, const uint8_t* bgr, int width) {
+            EXPECT_EQ(y, next++);
+            EXPECT_EQ(width, whole.Width());
+            EXPECT_TRUE(std::equal(bgr, bgr + 3 * width, whole.Row(y)));
+            return true;
+        };
+        Bitmap kept;
+        EXPECT_TRUE(LoadJpegMemory(jpeg.data(), jpeg.size(), kept, options));
+        EXPECT_EQ(next, whole.Height());
+        EXPECT_TRUE(kept.Empty());
+    }
+    // A sink that says stop ends the decode as a failure.
+    const auto jpeg = PatternJpeg(64, 64);
+    DecodeOptions options;
+    int rows = 0;
+    options.rows = [&](int, const uint8_t*, int) { return ++rows < 10; };
+    Bitmap kept;
+    EXPECT_FALSE(LoadJpegMemory(jpeg.data(), jpeg.size(), kept, options));
+    EXPECT_EQ(rows, 10);
 }
 
 TEST(JpegDecode, SizeFromFrameHeader)

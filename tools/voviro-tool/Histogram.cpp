@@ -142,9 +142,7 @@ int RunHistogram(const std::vector<std::string>& args)
     int status = 0;
     for (const std::string& path : files) {
         analysis::TVX_Histogram histogram;
-        imaging::Bitmap picture;
-        const analysis::THistogramFileResult result = analysis::ComputeFileHistogram(path, histogram, picture);
-        picture = {};
+        const analysis::THistogramFileResult result = analysis::ComputeFileHistogram(path, histogram);
         const std::string text = json ? JsonLine(path, result, histogram) : PlainText(path, result, histogram);
         std::fwrite(text.data(), 1, text.size(), stdout);
         if (!result.Ok) {
