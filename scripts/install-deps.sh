@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev clang-format
   liblcms2-utils
   xvfb xauth
+  dbus-daemon
   locales
 )
 missing=()

@@ -1,5 +1,6 @@
 #include "colour/ui/DesktopProfile.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -9,9 +10,12 @@
 #include <xcb/xcb.h>
 #endif
 
-namespace colour {
+#include "colour/ui/ColordProfile.h"
 
-std::vector<uint8_t> DesktopMonitorProfile()
+namespace colour {
+namespace {
+
+std::vector<uint8_t> RootWindowProfile()
 {
     std::vector<uint8_t> bytes;
 #if VOVIRO_HAVE_XCB
@@ -39,6 +43,17 @@ std::vector<uint8_t> DesktopMonitorProfile()
     if (data && length > 0)
         bytes.assign(data, data + length);
 #endif
+    return bytes;
+}
+
+} // namespace
+
+std::vector<uint8_t> DesktopMonitorProfile()
+{
+    // The root window's property is what the session's colour manager set for this screen.
+    std::vector<uint8_t> bytes = RootWindowProfile();
+    if (bytes.empty())
+        bytes = ColordMonitorProfile(QDBusConnection::systemBus());
     return bytes;
 }
 
