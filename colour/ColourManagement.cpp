@@ -79,39 +79,52 @@ ProfileHandle CreateNamedProfile(const std::string& name)
     return OpenProfileFile(name);
 }
 
-ColourOutcome ConvertForMonitor(const ColourSettings& settings, InputChoice input, const imaging::Bitmap& source,
-    imaging::Bitmap& displayed, const ProgressFn& progress)
+MonitorTransform MonitorTransform::Prepare(const ColourSettings& settings, InputChoice input)
 {
-    ColourOutcome outcome;
+    MonitorTransform prepared;
     if (settings.OutputProfileName.empty())
-        return outcome;
-    outcome.ran = true;
-    outcome.status = input.status;
+        return prepared;
+    prepared.outcome_.ran = true;
+    prepared.outcome_.status = input.status;
     const ProfileHandle inputProfile
         = input.embeddedTaken ? std::move(input.embedded) : CreateNamedProfile(input.inputName);
     if (!inputProfile || ColorSpaceOf(inputProfile.get()) != kRgbSpace) {
-        outcome.status = kStatusFailed;
-        return outcome;
+        prepared.outcome_.status = kStatusFailed;
+        return prepared;
     }
     const ProfileHandle monitor = OpenProfileFile(settings.OutputProfileName);
-    if (!monitor || source.BitsPerPixel() != 24)
-        return outcome;
-    // One transform shared by both threads: without its cache it keeps no per-call state.
+    if (!monitor)
+        return prepared;
+    // One transform shared by the threads: without its cache it keeps no per-call state.
     const cmsUInt32Number flags = (settings.UseWB ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0) | cmsFLAGS_NOCACHE;
-    const TransformHandle transform(
+    prepared.transform_.reset(
         cmsCreateTransform(inputProfile.get(), TYPE_BGR_8, monitor.get(), TYPE_BGR_8, settings.ICCMatch, flags));
-    if (!transform)
-        return outcome;
+    return prepared;
+}
 
+void MonitorTransform::Convert(
+    const uint8_t* in, uint8_t* out, int width, int rows, size_t inStride, size_t outStride) const
+{
+    cmsDoTransformLineStride(transform_.get(), in, out, static_cast<cmsUInt32Number>(width),
+        static_cast<cmsUInt32Number>(rows), static_cast<cmsUInt32Number>(inStride),
+        static_cast<cmsUInt32Number>(outStride), 0, 0);
+}
+
+ColourOutcome ConvertForMonitor(const ColourSettings& settings, InputChoice input, const imaging::Bitmap& source,
+    imaging::Bitmap& displayed, const ProgressFn& progress)
+{
+    const MonitorTransform transform = MonitorTransform::Prepare(settings, std::move(input));
+    ColourOutcome outcome = transform.Outcome();
+    if (!transform.Ready() || source.BitsPerPixel() != 24)
+        return outcome;
     const int width = source.Width(), height = source.Height();
     if (displayed.Width() != width || displayed.Height() != height || displayed.BitsPerPixel() != 24)
         displayed.Resize(width, height, 24);
     const bool twoThreads = static_cast<int64_t>(width) * height >= kThreadedPixels;
     const auto rows = [&](int first, int count) {
         // Rows are padded alike in both pictures, so a block of rows is one call.
-        cmsDoTransformLineStride(transform.get(), source.Row(first), displayed.Row(first),
-            static_cast<cmsUInt32Number>(width), static_cast<cmsUInt32Number>(count),
-            static_cast<cmsUInt32Number>(source.Stride()), static_cast<cmsUInt32Number>(displayed.Stride()), 0, 0);
+        transform.Convert(
+            source.Row(first), displayed.Row(first), width, count, size_t(source.Stride()), size_t(displayed.Stride()));
     };
     platform::ForRowBlocks(height, kProgressRows, twoThreads, rows, progress);
     if (progress)

@@ -70,6 +70,26 @@ struct ColourOutcome {
     std::string status; // the text for the status bar when `ran`
 };
 
+// The transform from the chosen input profile into the monitor profile, made
+// once for a picture whose rows are then converted, by several threads at once
+// if need be.
+class MonitorTransform {
+public:
+    // Not Ready() when no monitor profile is configured, the input profile
+    // fails or the monitor profile or the transform cannot be made; Outcome()
+    // then says so as ConvertForMonitor would.
+    static MonitorTransform Prepare(const ColourSettings& settings, InputChoice input);
+    bool Ready() const { return transform_ != nullptr; }
+    // ran and status; converted is for the caller to set once the rows are done.
+    const ColourOutcome& Outcome() const { return outcome_; }
+    // Converts `rows` rows of `width` blue-green-red pixels.
+    void Convert(const uint8_t* in, uint8_t* out, int width, int rows, size_t inStride, size_t outStride) const;
+
+private:
+    TransformHandle transform_;
+    ColourOutcome outcome_;
+};
+
 // Converts `source` into `displayed` with the chosen input profile and the
 // monitor profile. `displayed` is given the source's size first, so rows are
 // never read past either picture. When the input profile fails, or the

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "imaging/BmpRowWriter.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LittleEndian.h"
@@ -282,10 +283,10 @@ bool LoadBmpFile(const std::string& path, Bitmap& out)
 
 namespace {
 
-// The file and info headers of a bottom-up BMP file of the bitmap.
-std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> BmpHeaders(const Bitmap& bitmap)
+// The file and info headers of a bottom-up BMP file.
+std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> BmpHeaders(int width, int height, int bitsPerPixel)
 {
-    const size_t pixelBytes = size_t(bitmap.Stride()) * bitmap.Height();
+    const size_t pixelBytes = size_t(Bitmap::StrideFor(width, bitsPerPixel)) * height;
     std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> h {};
     uint8_t* p = h.data();
     p[0] = 'B';
@@ -294,10 +295,10 @@ std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> BmpHeaders(const Bitmap& 
     le::Put32(p + 10, static_cast<uint32_t>(h.size()));
     uint8_t* info = p + kFileHeaderSize;
     le::Put32(info, kInfoHeaderSize);
-    le::Put32(info + 4, static_cast<uint32_t>(bitmap.Width()));
-    le::Put32(info + 8, static_cast<uint32_t>(bitmap.Height())); // positive: rows bottom-up
+    le::Put32(info + 4, static_cast<uint32_t>(width));
+    le::Put32(info + 8, static_cast<uint32_t>(height)); // positive: rows bottom-up
     le::Put16(info + 12, 1);
-    le::Put16(info + 14, static_cast<uint32_t>(bitmap.BitsPerPixel()));
+    le::Put16(info + 14, static_cast<uint32_t>(bitsPerPixel));
     le::Put32(info + 16, kRgb);
     le::Put32(info + 20, static_cast<uint32_t>(pixelBytes));
     return h;
@@ -307,7 +308,7 @@ std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> BmpHeaders(const Bitmap& 
 
 std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap)
 {
-    const auto headers = BmpHeaders(bitmap);
+    const auto headers = BmpHeaders(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
     const size_t offset = headers.size();
     std::vector<uint8_t> file(offset + size_t(bitmap.Stride()) * bitmap.Height(), 0);
     uint8_t* p = file.data();
@@ -321,13 +322,43 @@ bool SaveBmpFile(const std::string& path, const Bitmap& bitmap)
 {
     // Rows go straight from the bitmap to a new file beside the target, bottom row first (no copy of
     // the whole picture); it replaces an existing file only once it is complete.
-    const auto headers = BmpHeaders(bitmap);
+    const auto headers = BmpHeaders(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
     platform::AtomicFile file(path);
     bool written = file.Ok() && file.Write(headers.data(), headers.size());
     const size_t stride = static_cast<size_t>(bitmap.Stride());
     for (int y = bitmap.Height() - 1; written && y >= 0; --y)
         written = file.Write(bitmap.Row(y), stride);
     return written && file.Commit();
+}
+
+BmpRowWriter::BmpRowWriter(const std::string& path, int width, int height)
+    : file_(path)
+    , width_(width)
+    , height_(height)
+    , stride_(size_t(Bitmap::StrideFor(width, 24)))
+{
+    const auto headers = BmpHeaders(width, height, 24);
+    ok_ = width > 0 && height > 0 && file_.Ok() && file_.Write(headers.data(), headers.size());
+    padded_.assign(stride_, 0);
+}
+
+bool BmpRowWriter::PutRow(int y, const uint8_t* bgr)
+{
+    if (!ok_ || y < 0 || y >= height_)
+        return ok_ = false;
+    const uint8_t* row = bgr;
+    if (stride_ != size_t(width_) * 3) {
+        std::memcpy(padded_.data(), bgr, size_t(width_) * 3);
+        row = padded_.data();
+    }
+    ok_ = file_.WriteAt(row, stride_, kFileHeaderSize + kInfoHeaderSize + size_t(height_ - 1 - y) * stride_);
+    rowsPut_ += ok_ ? 1 : 0;
+    return ok_;
+}
+
+bool BmpRowWriter::Commit()
+{
+    return ok_ && rowsPut_ == height_ && file_.Commit();
 }
 
 } // namespace imaging

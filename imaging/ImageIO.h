@@ -28,6 +28,8 @@ struct DecodeInfo {
     bool truncated = false;
     // The decoder reported damaged data (truncation included) but went on.
     bool damaged = false;
+    // JPEG: the file holds CMYK or YCCK samples (converted to blue, green, red).
+    bool fourChannels = false;
 };
 
 struct DecodeOptions {

@@ -108,6 +108,8 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
         options.info->fullHeight = static_cast<int>(cinfo.image_height);
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    if (options.info)
+        options.info->fourChannels = cmyk;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     const bool scaleForTarget = options.targetWidth > 0 && options.targetHeight > 0;
     SetScale(cinfo,

@@ -101,6 +101,26 @@ bool AtomicFile::Write(const void* data, size_t size)
     return true;
 }
 
+bool AtomicFile::WriteAt(const void* data, size_t size, uint64_t offset)
+{
+    if (!temp_ || failed_)
+        return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(temp_->Fd(), p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Fail("cannot write", n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
 bool AtomicFile::Flush()
 {
     if (!temp_ || failed_)

@@ -6,6 +6,7 @@
 // is removed and the target is left as it was.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     int Fd() const { return temp_ ? temp_->Fd() : -1; }
     // Appends bytes; a failed write is remembered and makes Commit() fail.
     bool Write(const void* data, size_t size);
+    // Writes bytes at an offset (for files written out of order); failures as Write().
+    bool WriteAt(const void* data, size_t size, uint64_t offset);
     // Sets the permission bits and flushes the data to the disk, so that only
     // the rename is left; Commit() does it when it has not been done.
     bool Flush();

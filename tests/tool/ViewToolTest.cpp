@@ -2,13 +2,16 @@
 // status texts, and agreement with Little CMS's own jpgicc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "colour/ColourManagement.h"
 #include "colour/ColourTestSupport.h"
 #include "imaging/ImageIO.h"
 #include "imaging/JpegWriter.h"
+#include "imaging/LoadPicture.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 
@@ -97,6 +100,29 @@ TEST_F(ViewToolTest, ModesAndColourManagementPrintTheirStatus)
     for (const auto& args : wrong)
         EXPECT_EQ(RunTool(args).exitCode, 2) << args.back();
     EXPECT_EQ(RunTool({ "view", photo + ".none", "--out", out }).exitCode, 1);
+}
+
+// The tool converts a JPEG's rows while they are decoded; the picture must be
+// the one the viewer makes by decoding first and converting afterwards.
+TEST_F(ViewToolTest, ConvertingWhileDecodingGivesTheViewersPicture)
+{
+    const std::string out = (dir.Path() / "out.bmp").string();
+    ASSERT_EQ(RunTool({ "view", photo, "--out", out, "--monitor", monitor, "--input", "AdobeRGB" }).exitCode, 0);
+    imaging::Bitmap source, expected;
+    imaging::PictureLoadOptions load;
+    load.fastJpeg = true;
+    ASSERT_TRUE(imaging::LoadPicture(photo, source, load));
+    colour::ColourSettings settings;
+    settings.OutputProfileName = monitor;
+    settings.InputProfileName = "AdobeRGB";
+    settings.UseWB = false;
+    const colour::PhotoColour colour { photo, 0, 0, nullptr };
+    ASSERT_TRUE(colour::ColourManage(settings, &colour, source, expected).converted);
+    const imaging::Bitmap got = Output(out);
+    ASSERT_EQ(got.Width(), expected.Width());
+    ASSERT_EQ(got.Height(), expected.Height());
+    for (int y = 0; y < got.Height(); ++y)
+        ASSERT_TRUE(std::equal(got.Row(y), got.Row(y) + 3 * got.Width(), expected.Row(y))) << "row " << y;
 }
 
 // jpgicc writes a JPEG, so only the insides of the flat patches are compared.

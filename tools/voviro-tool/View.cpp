@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "analysis/ViewModes.h"
 #include "colour/ColourManagement.h"
 #include "imaging/BitmapTransform.h"
+#include "imaging/BmpRowWriter.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LoadPicture.h"
+#include "imaging/RowPipe.h"
 #include "metadata/ExifRead.h"
 #include "platform/PathName.h"
 #include "tools/voviro-tool/Commands.h"
@@ -96,6 +99,79 @@ bool LoadAsViewer(const std::string& file, imaging::Bitmap& picture)
     return imaging::LoadPicture(file, picture, options);
 }
 
+// Writes the displayed picture and prints the status text.
+int Save(const ViewArgs& v, const imaging::Bitmap& displayed, const std::string& status)
+{
+    const bool saved = platform::LowerExtensionOf(v.out) == ".png" ? SavePngFile(v.out, displayed)
+                                                                   : imaging::SaveBmpFile(v.out, displayed);
+    if (!saved) {
+        std::fprintf(stderr, "voviro-tool view: cannot write %s\n", v.out.c_str());
+        return 1;
+    }
+    std::printf("%s\n", status.c_str());
+    return 0;
+}
+
+// Colour management of a JPEG that needs no turn, the viewer's conversion of
+// the viewer's decode, with the rows converted on a second thread while the
+// decoder produces the later ones (and, for a BMP, written as they come).
+// False (nothing written) when the file is not such a JPEG or no transform can
+// be made; the caller then takes the viewer's own sequence, which also gives
+// the failure statuses. Otherwise exitCode is the command's.
+bool ColourManageWhileDecoding(const ViewArgs& v, const colour::PhotoColour& photo, int& exitCode)
+{
+    int width = 0, height = 0;
+    if (imaging::SniffPictureFile(v.file) != imaging::PictureFormat::Jpeg
+        || !imaging::ReadJpegSize(v.file, width, height))
+        return false;
+    const colour::MonitorTransform transform
+        = colour::MonitorTransform::Prepare(v.settings, colour::ChooseInputProfile(v.settings, &photo));
+    if (!transform.Ready())
+        return false;
+    std::optional<imaging::BmpRowWriter> bmp;
+    imaging::Bitmap displayed; // the whole picture, for a PNG
+    if (platform::LowerExtensionOf(v.out) == ".bmp")
+        bmp.emplace(v.out, width, height);
+    else
+        displayed.Resize(width, height, 24);
+    const size_t rowBytes = size_t(width) * 3;
+    std::vector<uint8_t> converted;
+    bool fits = true, written = true;
+    imaging::DecodeInfo info;
+    imaging::DecodeOptions options;
+    options.info = &info;
+    const bool decoded
+        = imaging::DecodeJpegRows(v.file, options, [&](int first, int rows, int rowWidth, const uint8_t* bgr) {
+              fits = fits && rowWidth == width && first + rows <= height;
+              if (!fits)
+                  return;
+              if (!bmp) {
+                  transform.Convert(bgr, displayed.Row(first), width, rows, rowBytes, size_t(displayed.Stride()));
+                  return;
+              }
+              converted.resize(rowBytes * size_t(rows));
+              transform.Convert(bgr, converted.data(), width, rows, rowBytes, rowBytes);
+              for (int i = 0; i < rows && written; ++i)
+                  written = bmp->PutRow(first + i, converted.data() + rowBytes * size_t(i));
+          });
+    // The viewer's decoder gives CMYK files as four channels, which it does not convert.
+    if (!decoded || !fits || info.fourChannels)
+        return false; // a BMP begun is dropped: the target stays as it was
+    const std::string& status = transform.Outcome().status;
+    if (!bmp) {
+        exitCode = Save(v, displayed, status);
+        return true;
+    }
+    if (!written || !bmp->Commit()) {
+        std::fprintf(stderr, "voviro-tool view: cannot write %s\n", v.out.c_str());
+        exitCode = 1;
+        return true;
+    }
+    std::printf("%s\n", status.c_str());
+    exitCode = 0;
+    return true;
+}
+
 } // namespace
 
 int RunView(const std::vector<std::string>& args)
@@ -103,11 +179,6 @@ int RunView(const std::vector<std::string>& args)
     ViewArgs v;
     if (!ParseArgs(args, v))
         return UsageOf("view");
-    imaging::Bitmap source;
-    if (!LoadAsViewer(v.file, source)) {
-        std::fprintf(stderr, "voviro-tool view: cannot load %s\n", v.file.c_str());
-        return 1;
-    }
     metadata::TExifData exif;
     bool haveExif = false;
     try {
@@ -120,14 +191,23 @@ int RunView(const std::vector<std::string>& args)
     }
     // The viewer turns a photo by its Exif orientation (quarter turns only).
     const int rotation = haveExif ? exif.Main.RotationHint : 0;
+    const colour::PhotoColour photo { v.file, exif.IccOffset, exif.IccLength, haveExif ? &exif : nullptr };
+    int exitCode = 0;
+    if (v.colourManaged && rotation == 0 && ColourManageWhileDecoding(v, photo, exitCode))
+        return exitCode;
+    imaging::Bitmap displayed; // each view gives it the source's size
+    std::string status;
+    imaging::Bitmap source;
+    if (!LoadAsViewer(v.file, source)) {
+        std::fprintf(stderr, "voviro-tool view: cannot load %s\n", v.file.c_str());
+        return 1;
+    }
     imaging::OrientBitmap(source, rotation, false, false);
     if (source.BitsPerPixel() != 24 && (v.mode >= 0 || v.colourManaged)) {
         std::fprintf(stderr, "voviro-tool view: the views need a 24-bit picture\n");
         return 1;
     }
 
-    imaging::Bitmap displayed; // each view gives it the source's size
-    std::string status;
     if (v.mode == analysis::kModeYccWarning) {
         std::string error;
         if (!analysis::ShowYccClipping(v.file, rotation, false, false, displayed, {}, &error)) {
@@ -140,7 +220,6 @@ int RunView(const std::vector<std::string>& args)
         analysis::ApplyPixelRule(v.mode, source, displayed);
         status = analysis::ViewModeChannelText(v.mode);
     } else if (v.colourManaged) {
-        const colour::PhotoColour photo { v.file, exif.IccOffset, exif.IccLength, haveExif ? &exif : nullptr };
         const colour::ColourOutcome outcome = colour::ColourManage(v.settings, &photo, source, displayed);
         status = outcome.status;
         if (!outcome.converted)
@@ -149,14 +228,7 @@ int RunView(const std::vector<std::string>& args)
         displayed = std::move(source);
     }
 
-    const bool saved = platform::LowerExtensionOf(v.out) == ".png" ? SavePngFile(v.out, displayed)
-                                                                   : imaging::SaveBmpFile(v.out, displayed);
-    if (!saved) {
-        std::fprintf(stderr, "voviro-tool view: cannot write %s\n", v.out.c_str());
-        return 1;
-    }
-    std::printf("%s\n", status.c_str());
-    return 0;
+    return Save(v, displayed, status);
 }
 
 } // namespace voviro_tool
