@@ -226,6 +226,23 @@ bool HasSsse3()
 
 } // namespace
 
+static __attribute__((target("ssse3"))) int AllChannelFramesRow(
+    const uint8_t* in, uint8_t* marked, uint8_t* held, int width, bool oddRow)
+{
+    const __m128i odd = oddRow ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= width; x += 16, in += 48, marked += 48, held += 48) {
+        _mm_prefetch(reinterpret_cast<const char*>(in + 768), _MM_HINT_T0);
+        const Channels photo = Split(in);
+        Channels frame;
+        AllChannels()(photo, odd, frame);
+        Join(frame, marked);
+        AnyBlack()(photo, odd, frame);
+        Join(frame, held);
+    }
+    return x;
+}
+
 int ApplyRuleRowVector(int mode, const uint8_t* in, uint8_t* out, int width, bool oddRow)
 {
     if (!HasSsse3())
@@ -262,9 +279,19 @@ int ApplyRuleRowVector(int mode, const uint8_t* in, uint8_t* out, int width, boo
     }
 }
 
+int AllChannelFramesRowVector(const uint8_t* in, uint8_t* marked, uint8_t* held, int width, bool oddRow)
+{
+    return HasSsse3() ? AllChannelFramesRow(in, marked, held, width, oddRow) : 0;
+}
+
 #else
 
 int ApplyRuleRowVector(int, const uint8_t*, uint8_t*, int, bool)
+{
+    return 0;
+}
+
+int AllChannelFramesRowVector(const uint8_t*, uint8_t*, uint8_t*, int, bool)
 {
     return 0;
 }

@@ -16,4 +16,10 @@ inline constexpr int kRuleBlackOutClipped = 1000;
 // the processor lacks SSSE3 or the mode has no vector form.
 int ApplyRuleRowVector(int mode, const uint8_t* in, uint8_t* out, int width, bool oddRow);
 
+// Both frames of the all-channel clipping check from one pass over a row of
+// the photo: the marks into `marked` and the photo with every pixel that has a
+// channel at 255 black into `held`. Returns how many leading pixels it did (0
+// without SSSE3).
+int AllChannelFramesRowVector(const uint8_t* in, uint8_t* marked, uint8_t* held, int width, bool oddRow);
+
 } // namespace analysis

@@ -259,6 +259,32 @@ void ApplyRule(
     }
 }
 
+// Both frames of the all-channel check in one pass over the photo. A pixel
+// with a channel at 255 is black in the other frame, taken from the photo or
+// from its mark alike (every mark has a channel at 255).
+void AllChannelFrames(
+    const imaging::Bitmap& source, imaging::Bitmap& displayed, imaging::Bitmap& held, const RowProgressFn& progress)
+{
+    SizeLike(source, displayed);
+    if (source.Empty() || source.BitsPerPixel() != 24)
+        return;
+    const int width = source.Width();
+    const auto rows = [&](int first, int count) {
+        for (int y = first; y < first + count; ++y) {
+            const bool odd = (y & 1) != 0;
+            const uint8_t* in = source.Row(y);
+            uint8_t* marked = displayed.Row(y);
+            uint8_t* black = held.Row(y);
+            for (int x = AllChannelFramesRowVector(in, marked, black, width, odd); x < width; ++x) {
+                BlackOutClipped(in + 3 * x, black + 3 * x, odd);
+                AllChannelRule(in + 3 * x, marked + 3 * x, odd);
+            }
+        }
+    };
+    const bool twoThreads = static_cast<int64_t>(width) * source.Height() >= kThreadedPixels;
+    platform::ForRowBlocks(source.Height(), kProgressRows, twoThreads, rows, progress);
+}
+
 } // namespace
 
 void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress)
@@ -284,6 +310,10 @@ void TBlinkFrames::Start(
     if (kind_ == 2) {
         ApplyRule(
             mode, source, displayed, progress, [&](int y) { std::memcpy(held_.Row(y), source.Row(y), rowBytes); });
+        return;
+    }
+    if (mode == kModeTobiAll) {
+        AllChannelFrames(source, displayed, held_, progress);
         return;
     }
     // The blacked-out frame is made from each marked row while it is in the cache.
