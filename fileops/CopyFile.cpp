@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "fileops/FaultHooks.h"
 #include "fileops/FsUtil.h"
@@ -54,6 +55,44 @@ CopyResult CopyOpened(int fd, const struct stat& st, const std::string& source, 
     if (result == CopyResult::Done)
         result = staged.Place(replace, error);
     return result;
+}
+
+// Recreates the symbolic link source (already lstat-ed) at target on another
+// file system: the same link text, made under a temporary name beside the
+// target and renamed into place, so that an existing target is only ever
+// replaced whole.
+CopyResult CopyLink(
+    const std::string& source, const struct stat& st, const std::string& target, bool replace, std::string& error)
+{
+    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(source.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<size_t>(n) >= text.size()) {
+        error = ErrorText("read the link", source, n < 0 ? errno : ENAMETOOLONG);
+        return CopyResult::Failed;
+    }
+    text.resize(static_cast<size_t>(n));
+    const std::string stem = platform::FolderOf(target) + "/." + platform::FileNameOf(target) + ".link-"
+        + std::to_string(::getpid()) + "-";
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = stem + std::to_string(attempt);
+        if (::symlink(text.c_str(), temp.c_str()) == 0)
+            break;
+        if (errno != EEXIST || attempt == 100) {
+            error = ErrorText("create a link for", target, errno);
+            return CopyResult::Failed;
+        }
+    }
+    const int rc = replace ? std::rename(temp.c_str(), target.c_str()) : RenameNoReplace(temp, target);
+    if (rc != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        if (err == EEXIST)
+            return CopyResult::Exists;
+        error = ErrorText("write", target, err);
+        return CopyResult::Failed;
+    }
+    return CopyResult::Done;
 }
 
 } // namespace
@@ -109,11 +148,17 @@ CopyResult MoveFile(
         error = ErrorText("move " + source + " to", target, errno);
         return CopyResult::Failed;
     }
-    const int fd = OpenSource(source, st, error);
-    if (fd < 0)
-        return CopyResult::Failed;
-    const CopyResult copied = CopyOpened(fd, st, source, target, replace, progress, error);
-    ::close(fd);
+    // Across file systems a link is made anew, never replaced by a copy of what it points to.
+    CopyResult copied;
+    if (S_ISLNK(st.st_mode)) {
+        copied = CopyLink(source, st, target, replace, error);
+    } else {
+        const int fd = OpenSource(source, st, error);
+        if (fd < 0)
+            return CopyResult::Failed;
+        copied = CopyOpened(fd, st, source, target, replace, progress, error);
+        ::close(fd);
+    }
     if (copied != CopyResult::Done)
         return copied;
     // The copy's name must be on disk before the source goes, or a crash could lose both.

@@ -71,6 +71,26 @@ TEST_F(AcrossFileSystems, CopiesWithPermissionsThenRemovesTheSource)
     EXPECT_EQ(fileopstest::ModeOf(Target()), 0604u);
 }
 
+TEST_F(AcrossFileSystems, ALinkArrivesAsTheSameLink)
+{
+    const std::string link = src.Folder() + "link.jpg";
+    ASSERT_EQ(::symlink("a.jpg", link.c_str()), 0);
+    const std::string target = other.Folder() + "link.jpg";
+    std::string error;
+    ASSERT_EQ(fileops::MoveFile(link, target, false, {}, error), CopyResult::Done) << error;
+    EXPECT_FALSE(fs::is_symlink(link));
+    ASSERT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(fs::read_symlink(target), "a.jpg");
+    EXPECT_TRUE(fs::exists(Source())); // what it pointed to is untouched
+    // An existing name is kept unless replacing was asked for, and no temporary link is left.
+    ASSERT_EQ(::symlink("b.jpg", link.c_str()), 0);
+    EXPECT_EQ(fileops::MoveFile(link, target, false, {}, error), CopyResult::Exists);
+    EXPECT_EQ(fs::read_symlink(target), "a.jpg");
+    ASSERT_EQ(fileops::MoveFile(link, target, true, {}, error), CopyResult::Done) << error;
+    EXPECT_EQ(fs::read_symlink(target), "b.jpg");
+    EXPECT_EQ(std::distance(fs::directory_iterator(other.Folder()), {}), 1);
+}
+
 TEST_F(AcrossFileSystems, AFailureWhileCopyingKeepsTheSourceAndLeavesNoPart)
 {
     fileops::faults::Hooks hooks;
