@@ -24,7 +24,7 @@ THistogramFileResult ComputeFileHistogram(
         imaging::DecodeOptions options;
         options.progress = progress;
         // CMYK files decode to 24 bits here as well.
-        result.Ok = imaging::DecodeJpegRows(path, options, [&](int first, int rows, int width, const uint8_t* bgr) {
+        result.Ok = imaging::StreamJpegRows(path, options, [&](int first, int rows, int width, const uint8_t* bgr) {
             for (int i = 0; i < rows; ++i)
                 counter.AddRow(bgr + size_t(i) * width * 3, width);
             result.Width = width;

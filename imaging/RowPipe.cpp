@@ -63,7 +63,7 @@ void RowPipe::Drain(const RowBatchFn& take)
     }
 }
 
-bool DecodeJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take)
+bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take)
 {
     RowPipe pipe;
     std::thread consumer([&] { pipe.Drain(take); });

@@ -48,6 +48,6 @@ private:
 // thread as they are decoded; nothing of the whole picture is kept. The result
 // is LoadJpegFile's; `take` has had every decoded row when this returns.
 // options.rows is replaced.
-bool DecodeJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take);
+bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take);
 
 } // namespace imaging

@@ -141,7 +141,7 @@ bool ColourManageWhileDecoding(const ViewArgs& v, const colour::PhotoColour& pho
     imaging::DecodeOptions options;
     options.info = &info;
     const bool decoded
-        = imaging::DecodeJpegRows(v.file, options, [&](int first, int rows, int rowWidth, const uint8_t* bgr) {
+        = imaging::StreamJpegRows(v.file, options, [&](int first, int rows, int rowWidth, const uint8_t* bgr) {
               fits = fits && rowWidth == width && first + rows <= height;
               if (!fits)
                   return;
