@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "app/MainForm.h"
+#include "app/MessageBoxes.h"
 #include "app/PathText.h"
 #include "fileops/ui/OkCancelBox.h"
 #include "jpegtools/LosslessRotate.h"
@@ -29,16 +30,22 @@ jpegtools::SaveRequest RequestFor(QWidget* owner, const std::string& path, jpegt
     return request;
 }
 
+// An error box with the reason below its text.
+void ShowFailure(QWidget* owner, const QString& caption, const QString& text, const std::string& reason)
+{
+    const auto box = MakeMessageBox(owner, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box->setInformativeText(QString::fromStdString(reason));
+    box->exec();
+}
+
 // "処理しようとした PATH のWHATに失敗しました。" with the reason below it.
 void ReportFailure(
     QWidget* owner, const QString& caption, const std::string& path, const QString& what, const std::string& reason)
 {
-    QMessageBox box(QMessageBox::Critical, caption,
+    ShowFailure(owner, caption,
         QStringLiteral("処理しようとした ") + DisplayPath(path) + QStringLiteral(" の") + what
             + QStringLiteral("に失敗しました。"),
-        QMessageBox::Ok, owner);
-    box.setInformativeText(QString::fromStdString(reason));
-    box.exec();
+        reason);
 }
 
 struct JpegRecord {
@@ -185,8 +192,6 @@ void TForm1::ExportEmbeddedIcc(const std::string& target)
         if (jpegtools::ExportEmbeddedProfile(record.FileName, record.IccOffset, record.IccLength, target, error))
             return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("JPEGマーカー編集"),
-        QStringLiteral("プロファイル書き出しに失敗しました。"), QMessageBox::Ok, this);
-    box.setInformativeText(QString::fromStdString(error));
-    box.exec();
+    ShowFailure(
+        this, QStringLiteral("JPEGマーカー編集"), QStringLiteral("プロファイル書き出しに失敗しました。"), error);
 }
