@@ -1,7 +1,8 @@
 #!/bin/sh
 # Colour management of a 24-megapixel JPEG as whole processes, decode and
-# writing included: voviro-tool view (the viewer's decode, then the rows
-# converted by two threads through one Little CMS transform, written as BMP)
+# writing included: voviro-tool view (the viewer's decode, each batch of rows
+# converted on a second thread through one Little CMS transform while the
+# decoder goes on, the BMP rows written as they come)
 # against vips icc_transform of the same conversion (written in vips' own
 # raw format). Both from an sRGB profile file into a wide-gamut RGB profile,
 # perceptual intent, no black-point compensation.

@@ -53,11 +53,16 @@ for round in 1 2; do
     rm -rf "$dir/ref"; sync
 done
 
-mkdir -p "$dir/moved" "$dir/mv"
-ours=$(seconds "$tool" files move "$dir"/src/* "$dir/moved")
-ref=$(seconds sh -c "mv '$dir'/moved/* '$dir/mv/'")
-[ "$(ls "$dir/mv" | wc -l)" -eq "$files" ] || echo "FAIL: not every file was moved"
-rm -rf "$dir/mv"
+# Moving back and forth three times each way; the best of each, since a few
+# milliseconds of process start-up are all there is to it.
+mkdir -p "$dir/moved"
+min() { echo "if ($1 < $2) $1 else $2" | bc; }
+ours=999; ref=999
+for round in 1 2 3; do
+    ours=$(min "$ours" "$(seconds sh -c "'$tool' files move '$dir'/src/* '$dir/moved'")")
+    ref=$(min "$ref" "$(seconds sh -c "mv '$dir'/moved/* '$dir/src/'")")
+done
+[ "$(ls "$dir/src" | wc -l)" -eq "$files" ] || echo "FAIL: not every file was moved"
 echo "move: voviro-tool $ours s, mv $ref s (ratio $(ratio "$ours" "$ref"))"
 
 # Trashing: FILES small files each way (the size of a file does not matter to a rename).
