@@ -82,13 +82,15 @@ void AtomicFile::Fail(const std::string& what, int err)
         error_ = what + " " + target_ + ": " + std::strerror(err);
 }
 
-bool AtomicFile::Write(const void* data, size_t size)
+bool AtomicFile::Put(const void* data, size_t size, const uint64_t* offset)
 {
     if (!temp_ || failed_)
         return false;
     const char* p = static_cast<const char*>(data);
+    uint64_t at = offset ? *offset : 0;
     while (size > 0) {
-        const ssize_t n = ::write(temp_->Fd(), p, size);
+        const ssize_t n
+            = offset ? ::pwrite(temp_->Fd(), p, size, static_cast<off_t>(at)) : ::write(temp_->Fd(), p, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -97,28 +99,19 @@ bool AtomicFile::Write(const void* data, size_t size)
         }
         p += n;
         size -= static_cast<size_t>(n);
+        at += static_cast<uint64_t>(n);
     }
     return true;
 }
 
+bool AtomicFile::Write(const void* data, size_t size)
+{
+    return Put(data, size, nullptr);
+}
+
 bool AtomicFile::WriteAt(const void* data, size_t size, uint64_t offset)
 {
-    if (!temp_ || failed_)
-        return false;
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(temp_->Fd(), p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            Fail("cannot write", n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-        offset += static_cast<uint64_t>(n);
-    }
-    return true;
+    return Put(data, size, &offset);
 }
 
 bool AtomicFile::Flush()

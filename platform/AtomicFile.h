@@ -47,6 +47,8 @@ public:
     const std::string& TempPath() const;
 
 private:
+    // Writes all of the bytes, at the file's position or at *offset.
+    bool Put(const void* data, size_t size, const uint64_t* offset);
     void Fail(const std::string& what, int err);
     std::string target_;
     std::string error_;
