@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "colour/ProfileCaption.h"
 #include "colour/ProfileInfo.h"
 #include "colour/ProfileSearch.h"
 #include "imaging/FileBuffer.h"
@@ -149,14 +150,10 @@ void TEditMakerDialog::FormCreate()
 
 void TEditMakerDialog::FillCombo(QMenu* menu, unsigned classFlags)
 {
-    for (const std::string& path : colour::SearchProfiles()) {
-        if (!colour::IsRgbProfileOfClass(path, classFlags))
-            continue;
-        colour::TProfileInfo info;
-        const QString file = QString::fromStdString(path);
-        if (!ProfileTexts(file, info))
-            continue;
-        menu->addAction(QString::fromStdString(info.Description), this, [this, file] { openicmfile(file); });
+    // The same list, captions and order as the colour-management settings offer.
+    for (const colour::FoundProfile& p : colour::ProfilesOfClass(colour::SearchProfiles(), classFlags)) {
+        const QString file = QString::fromStdString(p.path);
+        menu->addAction(QString::fromStdString(p.description), this, [this, file] { openicmfile(file); });
     }
 }
 
