@@ -66,7 +66,19 @@ void RowPipe::Drain(const RowBatchFn& take)
 bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take)
 {
     RowPipe pipe;
-    std::thread consumer([&] { pipe.Drain(take); });
+    // A consumer that throws (out of memory, say) fails the decode; the rest of the rows are dropped.
+    bool consumerFailed = false;
+    std::thread consumer([&] {
+        pipe.Drain([&](int first, int rows, int width, const uint8_t* bgr) {
+            if (consumerFailed)
+                return;
+            try {
+                take(first, rows, width, bgr);
+            } catch (...) {
+                consumerFailed = true;
+            }
+        });
+    });
     options.rows = [&](int y, const uint8_t* bgr, int width) {
         pipe.Add(y, bgr, width);
         return true;
@@ -80,7 +92,7 @@ bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBat
     }
     pipe.End();
     consumer.join();
-    return ok;
+    return ok && !consumerFailed;
 }
 
 } // namespace imaging

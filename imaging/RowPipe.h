@@ -46,8 +46,8 @@ private:
 
 // Decodes a JPEG file at full size with its rows going to `take` on a second
 // thread as they are decoded; nothing of the whole picture is kept. The result
-// is LoadJpegFile's; `take` has had every decoded row when this returns.
-// options.rows is replaced.
+// is LoadJpegFile's, false as well when `take` threw; `take` has had every
+// decoded row when this returns. options.rows is replaced.
 bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take);
 
 } // namespace imaging

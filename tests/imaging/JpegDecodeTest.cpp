@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+#include <thread>
 
 #include "imaging/ImageIO.h"
 #include "imaging/JpegWriter.h"
 #include "imaging/Pixels.h"
+#include "imaging/RowPipe.h"
 #include "imaging/TurboDecode.h"
 #include "support/TestSupport.h"
 
@@ -238,6 +241,32 @@ TEST(JpegDecode, StreamedRowsAreTheFullDecodesAndKeepNothing)
     Bitmap kept;
     EXPECT_FALSE(LoadJpegMemory(jpeg.data(), jpeg.size(), kept, options));
     EXPECT_EQ(rows, 10);
+}
+
+TEST(StreamJpegRows, BatchesOnTheSecondThreadCoverThePictureInOrder)
+{
+    testsupport::TempDir dir;
+    const auto path = (dir.Path() / "tall.jpg").string();
+    testsupport::WriteFile(path, PatternJpeg(301, 1203)); // more than one batch of rows
+    Bitmap whole;
+    ASSERT_TRUE(LoadJpegFile(path, whole));
+    int next = 0, batches = 0;
+    bool same = true;
+    const auto caller = std::this_thread::get_id();
+    ASSERT_TRUE(StreamJpegRows(path, {}, [&](int first, int rows, int width, const uint8_t* bgr) {
+        EXPECT_NE(std::this_thread::get_id(), caller);
+        EXPECT_EQ(first, next);
+        EXPECT_EQ(width, whole.Width());
+        for (int i = 0; i < rows; ++i)
+            same = same && std::equal(bgr + 3 * width * i, bgr + 3 * width * (i + 1), whole.Row(first + i));
+        next = first + rows;
+        ++batches;
+    }));
+    EXPECT_EQ(next, whole.Height());
+    EXPECT_GT(batches, 1);
+    EXPECT_TRUE(same);
+    // A consumer that throws fails the decode instead of ending the program.
+    EXPECT_FALSE(StreamJpegRows(path, {}, [](int, int, int, const uint8_t*) { throw std::bad_alloc(); }));
 }
 
 TEST(JpegDecode, SizeFromFrameHeader)
