@@ -155,8 +155,15 @@ void PictureView::PictureChanged()
 
 void PictureView::RotateClockwise(int quarterTurns)
 {
+    // A picture shown fitted stays fitted: a quarter turn would otherwise leave
+    // a landscape photo's fit on a portrait one, larger than the view.
+    const QSize area = maximumViewportSize();
+    const bool fitted
+        = !bitmap_.Empty() && zoom_ == imaging::FitZoom(bitmap_.Width(), bitmap_.Height(), area.width(), area.height());
     imaging::RotateClockwise(bitmap_, quarterTurns);
     PictureChanged();
+    if (fitted && !autoFit_)
+        Fit();
 }
 
 void PictureView::Flip()

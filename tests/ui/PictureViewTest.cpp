@@ -230,6 +230,18 @@ TEST_F(PictureViewTest, TurnsChangeDisplayedPicture)
     EXPECT_EQ(view.ToImage().pixel(5, 5), qRgb(0, 0, 255));
 }
 
+TEST_F(PictureViewTest, AFittedPictureStaysFittedWhenTurnedAndAZoomedOneKeepsItsZoom)
+{
+    view.SetBitmap(Quadrants(4000, 1000));
+    view.Fit();
+    view.RotateClockwise(1);
+    EXPECT_DOUBLE_EQ(view.Zoom(), imaging::FitZoom(1000, 4000, 800, 600));
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+    view.SetZoom(50);
+    view.RotateClockwise(1);
+    EXPECT_DOUBLE_EQ(view.Zoom(), 50);
+}
+
 TEST_F(PictureViewTest, PixelsChangedInPlaceAreShownAndResizeIsSafe)
 {
     view.SetBitmap(Quadrants(200, 100));
