@@ -3,6 +3,7 @@
 // Read in bands of rows so progress can be reported and the load stopped.
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include <tiffio.h>
 
+#include "imaging/DecodeLimits.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/RowReducer.h"
@@ -19,9 +21,12 @@ namespace imaging {
 namespace {
 
 constexpr uint32_t kBandRows = 64;
+// A band of libtiff's RGBA rows takes at most this much (fewer rows when wide).
+constexpr uint64_t kMaxBandBytes = uint64_t(16) << 20;
 // Output bytes one byte of compressed data can give at most (LZW and Deflate
 // stay well below this); a larger declared picture is refused before any
-// allocation. Fax compressions of 1-bit pages go further and are exempt.
+// allocation. Fax codes can spend a single bit on a blank row of any width,
+// so for them only the number of rows is bounded by the data.
 constexpr uint64_t kMaxExpansion = 4096;
 
 bool SizeIsPlausible(TIFF* tiff, uint32_t width, uint32_t height, uint64_t fileSize)
@@ -38,6 +43,7 @@ bool SizeIsPlausible(TIFF* tiff, uint32_t width, uint32_t height, uint64_t fileS
     case COMPRESSION_CCITTRLEW:
     case COMPRESSION_CCITTFAX3:
     case COMPRESSION_CCITTFAX4:
+        return height / 8 <= fileSize;
     case COMPRESSION_JBIG:
         return true;
     default:
@@ -94,6 +100,107 @@ void CompositeRow(const uint32_t* rgba, uint8_t* bgr, uint32_t width)
     }
 }
 
+// Where the rows go, in the order the file stores them: turned into place
+// the way libtiff turns them (the transposing orientations only flipped, as
+// libtiff does), into the bitmap or, when reducing, into the reducer.
+struct RowTarget {
+    Bitmap& out;
+    RowReducer* reducer;
+    uint32_t width = 0, height = 0;
+    bool flipRows = false, flipColumns = false;
+    std::vector<uint8_t> bgr; // one composited row on its way into the reducer
+
+    uint32_t Row(uint32_t stored) const { return flipRows ? height - 1 - stored : stored; }
+    // Stored row `stored` as blue, green, red (reversed here when the columns flip).
+    uint8_t* RowBuffer(uint32_t stored) { return reducer ? bgr.data() : out.Row(static_cast<int>(Row(stored))); }
+    void Finish(uint32_t stored)
+    {
+        uint8_t* row = RowBuffer(stored);
+        if (flipColumns)
+            for (uint32_t a = 0, b = width - 1; a < b; ++a, --b)
+                std::swap_ranges(row + size_t(a) * 3, row + size_t(a) * 3 + 3, row + size_t(b) * 3);
+        if (reducer)
+            reducer->Add(static_cast<int>(Row(stored)), row, static_cast<int>(width));
+    }
+};
+
+bool Report(const DecodeOptions& options, uint64_t rowsDone, uint32_t height)
+{
+    return !options.progress || options.progress(static_cast<int>(rowsDone * 100 / height));
+}
+
+// libtiff's RGBA interface, a band of stored rows at a time.
+bool ReadRgbaBands(TIFFRGBAImage& image, RowTarget& target, const DecodeOptions& options)
+{
+    const uint32_t width = target.width, height = target.height;
+    const uint32_t band = static_cast<uint32_t>(
+        std::clamp<uint64_t>(kMaxBandBytes / (uint64_t(width) * 4), 1, std::min(kBandRows, height)));
+    std::vector<uint32_t> raster(size_t(width) * band);
+    for (uint32_t row = 0; row < height; row += band) {
+        const uint32_t rows = std::min(band, height - row);
+        image.row_offset = static_cast<int>(row);
+        image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&image, raster.data(), width, rows))
+            return false;
+        for (uint32_t y = 0; y < rows; ++y) {
+            CompositeRow(raster.data() + size_t(y) * width, target.RowBuffer(row + y), width);
+            target.Finish(row + y);
+        }
+        if (!Report(options, row + rows, height))
+            return false;
+    }
+    return true;
+}
+
+// One-bit pictures (fax pages and other bi-level scans) stored in strips:
+// decoded a scanline at a time in order, so a strip of any height is decoded
+// once; a reduced picture takes the bits as they are (a grey reducer).
+bool ReadBilevelRows(TIFF* tiff, bool minIsWhite, RowTarget& target, const DecodeOptions& options)
+{
+    const uint32_t width = target.width, height = target.height;
+    std::vector<uint8_t> bits(static_cast<size_t>(TIFFScanlineSize64(tiff)));
+    if (bits.size() < (size_t(width) + 7) / 8)
+        return false;
+    std::vector<uint8_t> grey(target.reducer && target.flipColumns ? width : 0);
+    const auto white = [&](uint32_t x) { return ((bits[x >> 3] >> (7 - (x & 7))) & 1) != 0; };
+    const uint32_t reportEvery = std::max(64u, height / 32);
+    for (uint32_t row = 0; row < height; ++row) {
+        if (TIFFReadScanline(tiff, bits.data(), row, 0) < 0)
+            return row > 0; // damaged data: the rows before it stay, as libtiff's RGBA reading keeps them
+        if (minIsWhite)
+            for (uint8_t& b : bits)
+                b = static_cast<uint8_t>(~b);
+        const int y = static_cast<int>(target.Row(row));
+        if (!target.reducer) {
+            uint8_t* out = target.out.Row(y);
+            for (uint32_t x = 0; x < width; ++x)
+                std::memset(out + 3 * size_t(target.flipColumns ? width - 1 - x : x), white(x) ? 255 : 0, 3);
+        } else if (!target.flipColumns) {
+            target.reducer->AddBits(y, bits.data(), static_cast<int>(width));
+        } else {
+            for (uint32_t x = 0; x < width; ++x)
+                grey[width - 1 - x] = white(x) ? 255 : 0;
+            target.reducer->Add(y, grey.data(), static_cast<int>(width));
+        }
+        if (row % reportEvery == reportEvery - 1 && !Report(options, row + 1, height))
+            return false;
+    }
+    return Report(options, height, height);
+}
+
+bool IsBilevelInStrips(TIFF* tiff, bool& minIsWhite)
+{
+    uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
+        return false;
+    minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+    return !TIFFIsTiled(tiff) && bits == 1 && samples == 1 && planar == PLANARCONFIG_CONTIG
+        && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
+}
+
 bool Decode(TIFF* tiff, uint64_t fileSize, Bitmap& out, const DecodeOptions& options)
 {
     char message[1024] = {};
@@ -105,57 +212,44 @@ bool Decode(TIFF* tiff, uint64_t fileSize, Bitmap& out, const DecodeOptions& opt
     rgba.begun = true;
     const uint32_t width = rgba.image.width, height = rgba.image.height;
     if (width == 0 || height == 0 || width > INT32_MAX / 4 || height > INT32_MAX
-        || uint64_t(width) * height > kMaxPixels || !SizeIsPlausible(tiff, width, height, fileSize))
+        || uint64_t(width) * height > kMaxPixels)
         return false;
     if (options.info) {
         options.info->fullWidth = static_cast<int>(width);
         options.info->fullHeight = static_cast<int>(height);
     }
     int reducedWidth = 0, reducedHeight = 0;
+    const bool reduce
+        = ReducedSize(static_cast<int>(width), static_cast<int>(height), options, reducedWidth, reducedHeight);
+    if (!SizeIsPlausible(tiff, width, height, fileSize) || (!reduce && !BitmapFitsFile(width, height, fileSize))) {
+        if (options.info)
+            options.info->tooLarge = true;
+        return false;
+    }
+    bool minIsWhite = false;
+    const bool bilevel = IsBilevelInStrips(tiff, minIsWhite);
     std::optional<RowReducer> reducer;
-    std::vector<uint8_t> reducedRow;
-    if (ReducedSize(static_cast<int>(width), static_cast<int>(height), options, reducedWidth, reducedHeight)) {
-        reducer.emplace(static_cast<int>(width), static_cast<int>(height), reducedWidth, reducedHeight, 3);
-        reducedRow.resize(size_t(width) * 3);
-    } else {
+    if (reduce)
+        reducer.emplace(
+            static_cast<int>(width), static_cast<int>(height), reducedWidth, reducedHeight, bilevel ? 1 : 3);
+    else
         out.Resize(static_cast<int>(width), static_cast<int>(height), 24);
-    }
-    // Bands work when the file's rows are stored top to bottom; other
-    // orientations are read as a whole so libtiff can turn them, except when
-    // reducing: then the rows are read as stored and turned here, in the way
-    // libtiff would (the transposing orientations are only flipped).
+    // The rows are read as stored and turned here, whatever the orientation:
+    // libtiff would turn them only by reading the whole picture at once.
     const uint16_t orientation = rgba.image.orientation;
-    const bool flipRows = reducer
-        && (orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT
-            || orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT);
-    const bool flipColumns = reducer
-        && (orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT
-            || orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT);
-    rgba.image.req_orientation = reducer ? orientation : ORIENTATION_TOPLEFT;
-    const bool topDown = reducer || orientation == ORIENTATION_TOPLEFT;
-    const uint32_t band = topDown ? std::min(kBandRows, height) : height;
-    std::vector<uint32_t> raster(size_t(width) * band);
-    for (uint32_t row = 0; row < height; row += band) {
-        const uint32_t rows = std::min(band, height - row);
-        rgba.image.row_offset = static_cast<int>(row);
-        rgba.image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&rgba.image, raster.data(), width, rows))
-            return false;
-        for (uint32_t y = 0; y < rows; ++y) {
-            uint32_t* pixels = raster.data() + size_t(y) * width;
-            if (!reducer) {
-                CompositeRow(pixels, out.Row(static_cast<int>(row + y)), width);
-                continue;
-            }
-            if (flipColumns)
-                std::reverse(pixels, pixels + width);
-            CompositeRow(pixels, reducedRow.data(), width);
-            const uint32_t target = flipRows ? height - 1 - (row + y) : row + y;
-            reducer->Add(static_cast<int>(target), reducedRow.data(), static_cast<int>(width));
-        }
-        if (options.progress && !options.progress(static_cast<int>(uint64_t(row + rows) * 100 / height)))
-            return false;
-    }
+    RowTarget target { out, reducer ? &*reducer : nullptr, width, height,
+        orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_RIGHTBOT
+            || orientation == ORIENTATION_LEFTBOT,
+        orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT
+            || orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT,
+        {} };
+    if (reducer && !bilevel)
+        target.bgr.resize(size_t(width) * 3);
+    rgba.image.req_orientation = orientation;
+    const bool read
+        = bilevel ? ReadBilevelRows(tiff, minIsWhite, target, options) : ReadRgbaBands(rgba.image, target, options);
+    if (!read)
+        return false;
     if (reducer)
         reducer->Finish(out);
     return true;
