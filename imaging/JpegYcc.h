@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ enum class YccDecodeResult { Ok, Failed, Unsupported };
 
 YccDecodeResult DecodeJpegYcc(const std::string& path, YccPicture& out, std::string* error = nullptr);
 YccDecodeResult DecodeJpegYccMemory(const uint8_t* data, size_t size, YccPicture& out, std::string* error = nullptr);
+
+// The samples row by row, nothing of the whole picture kept: `begin` once
+// with the picture's size, then `row` for every row in order (Y, Cb, Cr bytes
+// per pixel). Either returning false stops the decode, which then fails.
+struct YccRowSink {
+    std::function<bool(int width, int height)> begin;
+    std::function<bool(int y, const uint8_t* ycc)> row;
+};
+YccDecodeResult StreamJpegYcc(const std::string& path, const YccRowSink& sink, std::string* error = nullptr);
 
 // Decodes only rows 0, rowStep, 2·rowStep, ... (the others are skipped,
 // which is much faster for charts that sample a picture), as YCbCr or, with
