@@ -234,8 +234,33 @@ const char* ApplicationName(int dataset)
     return it == names.end() ? nullptr : it->second;
 }
 
+// The character set dataset 1:90 declares for the texts that follow it.
+enum class IptcCharset { Undeclared, Utf8, Jis };
+
+IptcCharset DeclaredCharset(const std::vector<uint8_t>& data)
+{
+    const std::string_view escape(reinterpret_cast<const char*>(data.data()), data.size());
+    if (escape.starts_with("\x1B%G"))
+        return IptcCharset::Utf8;
+    // JIS X 0208 (ESC $ B, or ESC $ @ for its 1978 edition): ISO-2022-JP texts.
+    if (escape.find("\x1B$B") != std::string_view::npos || escape.find("\x1B$@") != std::string_view::npos)
+        return IptcCharset::Jis;
+    return IptcCharset::Undeclared;
+}
+
+std::string IptcText(const std::vector<uint8_t>& data, IptcCharset charset)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    if (charset == IptcCharset::Utf8)
+        return MakeValidUtf8(WithoutNul(data));
+    // A text with escape sequences switches between JIS X 0208 and ASCII itself.
+    if (charset == IptcCharset::Jis && bytes.find('\x1B') != std::string_view::npos)
+        return DecodeJisText(WithoutNul(data));
+    return DecodeFileText(DecodeIptcText(bytes));
+}
+
 // The name and value of one record 1 or 2 dataset; other records keep both empty.
-void DescribeRecord(int record, int dataset, const std::vector<uint8_t>& data, bool utf8, TIFDItem& item)
+void DescribeRecord(int record, int dataset, const std::vector<uint8_t>& data, IptcCharset charset, TIFDItem& item)
 {
     if (record == 1) {
         const char* name = EnvelopeName(dataset);
@@ -249,11 +274,8 @@ void DescribeRecord(int record, int dataset, const std::vector<uint8_t>& data, b
         item.Name = name ? name : DecimalText(record) + "," + DecimalText(dataset);
         if (dataset == 0)
             item.Value = HexBytes(data);
-        else if (utf8)
-            item.Value = MakeValidUtf8(WithoutNul(data));
         else
-            item.Value = DecodeFileText(
-                DecodeIptcText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
+            item.Value = IptcText(data, charset);
     }
 }
 
@@ -261,7 +283,7 @@ void WalkIptc(FileReader& file, bool little, int64_t start, int64_t end, TMakerR
 {
     // Larger data sets than this are not plausible in a picture's metadata.
     constexpr uint64_t kMaxRecordBytes = 64u << 20;
-    bool utf8 = false;
+    IptcCharset charset = IptcCharset::Undeclared;
     int64_t pos = start;
     while (pos < end) {
         const uint8_t marker = file.U8(static_cast<uint64_t>(pos));
@@ -285,10 +307,10 @@ void WalkIptc(FileReader& file, bool little, int64_t start, int64_t end, TMakerR
             std::vector<uint8_t> data(size);
             file.ReadExact(static_cast<uint64_t>(pos), data.data(), data.size());
             if (record == 1 && dataset == 90)
-                utf8 = data.size() >= 3 && data[0] == 0x1B && data[1] == '%' && data[2] == 'G';
+                charset = DeclaredCharset(data);
             TIFDItem item;
             item.Key = record * 256 + dataset;
-            DescribeRecord(record, dataset, data, utf8, item);
+            DescribeRecord(record, dataset, data, charset, item);
             AddItem(result, item.Key, std::move(item.Name), std::move(item.Value));
         }
         pos += static_cast<int64_t>(size);
