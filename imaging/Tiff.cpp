@@ -3,6 +3,7 @@
 // Read in bands of rows so progress can be reported and the load stopped.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -152,6 +153,28 @@ bool ReadRgbaBands(TIFFRGBAImage& image, RowTarget& target, const DecodeOptions&
     return true;
 }
 
+// A row of `width` one-bit pixels mirrored left-right, packed the same way
+// (first pixel in the high bit of the first byte).
+void MirrorBits(const uint8_t* in, uint8_t* out, uint32_t width)
+{
+    static const auto reversed = [] {
+        std::array<uint8_t, 256> table {};
+        for (unsigned b = 0; b < 256; ++b)
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if (b & (1u << bit))
+                    table[b] |= static_cast<uint8_t>(0x80u >> bit);
+        return table;
+    }();
+    const size_t bytes = (size_t(width) + 7) / 8;
+    for (size_t i = 0; i < bytes; ++i)
+        out[i] = reversed[in[bytes - 1 - i]];
+    // The unused bits that ended the row now begin it: shift them out.
+    const unsigned pad = static_cast<unsigned>(bytes * 8 - width);
+    if (pad != 0)
+        for (size_t i = 0; i < bytes; ++i)
+            out[i] = static_cast<uint8_t>((out[i] << pad) | (i + 1 < bytes ? out[i + 1] >> (8 - pad) : 0));
+}
+
 // One-bit pictures (fax pages and other bi-level scans) stored in strips:
 // decoded a scanline at a time in order, so a strip of any height is decoded
 // once; a reduced picture takes the bits as they are (a grey reducer).
@@ -161,8 +184,7 @@ bool ReadBilevelRows(TIFF* tiff, bool minIsWhite, RowTarget& target, const Decod
     std::vector<uint8_t> bits(static_cast<size_t>(TIFFScanlineSize64(tiff)));
     if (bits.size() < (size_t(width) + 7) / 8)
         return false;
-    std::vector<uint8_t> grey(target.reducer && target.flipColumns ? width : 0);
-    const auto white = [&](uint32_t x) { return ((bits[x >> 3] >> (7 - (x & 7))) & 1) != 0; };
+    std::vector<uint8_t> mirrored(target.flipColumns ? bits.size() : 0);
     const uint32_t reportEvery = std::max(64u, height / 32);
     for (uint32_t row = 0; row < height; ++row) {
         if (TIFFReadScanline(tiff, bits.data(), row, 0) < 0)
@@ -170,17 +192,18 @@ bool ReadBilevelRows(TIFF* tiff, bool minIsWhite, RowTarget& target, const Decod
         if (minIsWhite)
             for (uint8_t& b : bits)
                 b = static_cast<uint8_t>(~b);
+        const uint8_t* white = bits.data(); // 1 is white from here on
+        if (target.flipColumns) {
+            MirrorBits(bits.data(), mirrored.data(), width);
+            white = mirrored.data();
+        }
         const int y = static_cast<int>(target.Row(row));
-        if (!target.reducer) {
+        if (target.reducer) {
+            target.reducer->AddBits(y, white, static_cast<int>(width));
+        } else {
             uint8_t* out = target.out.Row(y);
             for (uint32_t x = 0; x < width; ++x)
-                std::memset(out + 3 * size_t(target.flipColumns ? width - 1 - x : x), white(x) ? 255 : 0, 3);
-        } else if (!target.flipColumns) {
-            target.reducer->AddBits(y, bits.data(), static_cast<int>(width));
-        } else {
-            for (uint32_t x = 0; x < width; ++x)
-                grey[width - 1 - x] = white(x) ? 255 : 0;
-            target.reducer->Add(y, grey.data(), static_cast<int>(width));
+                std::memset(out + 3 * size_t(x), ((white[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0, 3);
         }
         if (row % reportEvery == reportEvery - 1 && !Report(options, row + 1, height))
             return false;
