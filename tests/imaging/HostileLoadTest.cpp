@@ -116,6 +116,16 @@ Outcome Load(const std::string& path, const PictureLoadOptions& options)
     return o;
 }
 
+// The picture is refused as too large for its data, in little memory.
+void ExpectRefused(const std::string& path, const PictureLoadOptions& options = {})
+{
+    const Outcome o = Load(path, options);
+    EXPECT_FALSE(o.loaded);
+    EXPECT_EQ(o.error, kTooLargeForDataText);
+    EXPECT_LT(o.growth, kSmallGrowth);
+    EXPECT_LT(o.seconds, 10.0);
+}
+
 PictureLoadOptions Thumbnail()
 {
     PictureLoadOptions options;
@@ -149,13 +159,8 @@ TEST(HostileLoad, PicturesTheirDataCannotFillAreRefused)
         testsupport::WriteFile(path, c.bytes);
         PictureLoadOptions fast;
         fast.fastJpeg = true;
-        for (const PictureLoadOptions& options : { PictureLoadOptions {}, fast, Thumbnail() }) {
-            const Outcome o = Load(path, options);
-            EXPECT_FALSE(o.loaded);
-            EXPECT_EQ(o.error, kTooLargeForDataText);
-            EXPECT_LT(o.growth, kSmallGrowth);
-            EXPECT_LT(o.seconds, 10.0);
-        }
+        for (const PictureLoadOptions& options : { PictureLoadOptions {}, fast, Thumbnail() })
+            ExpectRefused(path, options);
     }
     // The histogram's streamed decode takes no more.
     for (const char* name : { "a.jpg", "b.jpg" }) {
@@ -179,11 +184,8 @@ TEST(HostileLoad, HugeBlankPagesAreRefusedWholeAndReducedForThumbnails)
         SCOPED_TRACE(orientation);
         const std::string path = (dir.Path() / "fax.tif").string();
         testsupport::WriteFile(path, BlankFaxTiff(8000, 80000, orientation));
-        Outcome o = Load(path, {});
-        EXPECT_FALSE(o.loaded);
-        EXPECT_EQ(o.error, kTooLargeForDataText);
-        EXPECT_LT(o.growth, kSmallGrowth);
-        o = Load(path, Thumbnail());
+        ExpectRefused(path);
+        const Outcome o = Load(path, Thumbnail());
         ASSERT_TRUE(o.loaded) << o.error;
         EXPECT_LE(o.picture.Width(), 160);
         EXPECT_LE(o.picture.Height(), 120);
@@ -195,11 +197,8 @@ TEST(HostileLoad, HugeBlankPagesAreRefusedWholeAndReducedForThumbnails)
     const std::string png = (dir.Path() / "blank.png").string();
     testimaging::WritePngFile(png, { 20000, 20000, PNG_COLOR_TYPE_GRAY, 1, false, {}, {}, 9 },
         [](int, uint8_t* row) { std::memset(row, 0xFF, 2500); });
-    Outcome o = Load(png, {});
-    EXPECT_FALSE(o.loaded);
-    EXPECT_EQ(o.error, kTooLargeForDataText);
-    EXPECT_LT(o.growth, kSmallGrowth);
-    o = Load(png, Thumbnail());
+    ExpectRefused(png);
+    const Outcome o = Load(png, Thumbnail());
     EXPECT_TRUE(o.loaded) << o.error;
     EXPECT_LT(o.growth, kSmallGrowth);
 }

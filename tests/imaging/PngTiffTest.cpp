@@ -11,6 +11,7 @@
 #include "imaging/ImageIO.h"
 #include "imaging/Pixels.h"
 #include "imaging/PngWriter.h"
+#include "imaging/TiffWriter.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;
@@ -113,26 +114,18 @@ namespace {
 // A TIFF of red, green, blue, alpha (unassociated) in strips of 16 rows.
 void WriteRgbaTiff(const std::string& path, int width, int height, uint16_t orientation, const SampleFn& pixel)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-    const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
-    std::vector<uint8_t> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y) {
+    testimaging::TiffLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.samplesPerPixel = 4;
+    layout.alpha = true;
+    layout.photometric = PHOTOMETRIC_RGB;
+    layout.orientation = orientation;
+    layout.compression = COMPRESSION_LZW;
+    testimaging::WriteTiffFile(path, layout, [&](int y, uint8_t* row) {
         for (int x = 0; x < width; ++x)
-            pixel(x, y, row.data() + x * 4);
-        TIFFWriteScanline(tiff, row.data(), y, 0);
-    }
-    TIFFClose(tiff);
+            pixel(x, y, row + x * 4);
+    });
 }
 
 } // namespace
@@ -210,25 +203,12 @@ namespace {
 void WriteBilevelTiff(const std::string& path, int width, int height, uint16_t orientation, uint16_t photometric,
     uint16_t compression, int rowsPerStrip, const std::function<bool(int x, int y)>& set)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    std::vector<uint8_t> row((width + 7) / 8);
-    for (int y = 0; y < height; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < width; ++x)
-            if (set(x, y))
-                row[x / 8] |= uint8_t(0x80 >> (x % 8));
-        TIFFWriteScanline(tiff, row.data(), y, 0);
-    }
-    TIFFClose(tiff);
+    testimaging::WriteTiffFile(
+        path, { width, height, 1, 1, photometric, orientation, compression, rowsPerStrip }, [&](int y, uint8_t* row) {
+            for (int x = 0; x < width; ++x)
+                if (set(x, y))
+                    row[x / 8] |= uint8_t(0x80 >> (x % 8));
+        });
 }
 
 // The picture as libtiff itself turns it upright (reading it whole), composited on white.

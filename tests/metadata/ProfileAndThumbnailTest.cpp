@@ -4,6 +4,7 @@
 
 #include "imaging/ImageIO.h"
 #include "imaging/PngWriter.h"
+#include "imaging/TiffWriter.h"
 #include "metadata/EmbeddedProfile.h"
 #include "metadata/ExifRead.h"
 #include "metadata/ReadFixture.h"
@@ -80,20 +81,9 @@ void WriteHalfWhitePng(const std::string& path, int width, int height)
 
 void WriteHalfWhiteTiff(const std::string& path, int width, int height)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 256);
-    std::vector<uint8_t> row((width + 7) / 8, 0);
-    std::fill(row.begin(), row.begin() + width / 16, 0xFF);
-    for (int y = 0; y < height; ++y)
-        TIFFWriteScanline(tiff, row.data(), y, 0);
-    TIFFClose(tiff);
+    testimaging::WriteTiffFile(path,
+        { width, height, 1, 1, PHOTOMETRIC_MINISBLACK, ORIENTATION_TOPLEFT, COMPRESSION_CCITTFAX4, 256 },
+        [&](int, uint8_t* row) { std::fill_n(row, width / 16, 0xFF); });
 }
 
 // The thumbnail of a huge picture costs memory for the thumbnail, not for the picture.
