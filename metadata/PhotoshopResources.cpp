@@ -141,12 +141,13 @@ void WalkResources(FileReader& file, bool little, int64_t start, int64_t end, TM
             ownName.assign(text.begin(), text.end());
             pos += 1 + (n % 2 == 1 ? n : n + 1);
         }
-        int64_t size = file.U32(static_cast<uint64_t>(pos), little);
+        const int64_t stated = file.U32(static_cast<uint64_t>(pos), little);
         pos += 4;
-        if (!nulNames)
-            size += size % 2;
+        // Length-prefixed resources pad their data to an even size; a pad byte
+        // missing at the very end of the block is no fault.
+        const int64_t size = nulNames ? stated : stated + stated % 2;
         const int64_t data = pos;
-        if (size > end - data)
+        if (stated > end - data)
             return; // claims more than the block holds
         if (std::memcmp(signature, "8BIM", 4) == 0) {
             std::string value = DecimalText(size) + "Byte";
@@ -154,7 +155,7 @@ void WalkResources(FileReader& file, bool little, int64_t start, int64_t end, TM
                 value = "JPEG形式 (Offset:" + DecimalText(data + 4 + 24) + " Size:" + DecimalText(size) + ")";
             } else if (id == 1028) {
                 result.IptcBlockOffset = ClampToInt32(data);
-                result.IptcBlockLength = ClampToInt32(size);
+                result.IptcBlockLength = ClampToInt32(stated);
             } else if (id == 1030) {
                 value = size >= 8 ? HexText(file.U32(static_cast<uint64_t>(data + 4), little), 8) : std::string();
             }
