@@ -87,8 +87,8 @@ TEST(ExifTool, JsonLinePerFile)
     for (const char* part : { "\"failed\":0", "\"container_kind\":0", "\"width\":64", "\"height\":32",
              "\"has_thumbnail\":0", "\"thumbnail_width\":0", "\"comment\":\"bad þ\\u0001 bytes!\"",
              "\"photoshop\":{\"source\":0,\"offset\":0,\"length\":0}",
-             "\"main\":[{\"key\":271,\"name\":\"メーカー名\",\"value\":\"Canon\"}",
-             "\"value\":\"x\\u0001ÿ\\\"\\\\\"", "\"exif\":[]", "\"maker\":[]", "\"gps\":[]",
+             "\"main\":[{\"key\":271,\"name\":\"メーカー名\",\"value\":\"Canon\"}", "\"value\":\"x\\u0001ÿ\\\"\\\\\"",
+             "\"exif\":[]", "\"maker\":[]", "\"gps\":[]",
              "\"maker_kind\":0,\"maker_offset\":0,\"maker_damaged\":0,\"version\":\"\",\"model\":\"\",\"focal_length\":"
              "0,"
              "\"rotation_hint\":0,\"lens_wide\":0,\"lens_tele\":0,\"zoom_position\":-1,\"zoom_range\":0,"
