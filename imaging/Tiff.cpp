@@ -22,8 +22,15 @@ namespace imaging {
 namespace {
 
 constexpr uint32_t kBandRows = 64;
-// A band of libtiff's RGBA rows takes at most this much (fewer rows when wide).
+// A band of libtiff's RGBA rows takes at most this much, or this many bytes per
+// file byte (fewer rows when wide).
 constexpr uint64_t kMaxBandBytes = uint64_t(16) << 20;
+constexpr uint64_t kBandBytesPerFileByte = 16;
+// libtiff's own buffers (a strip or tile of decoded samples) may take this
+// much, or this many bytes per file byte: a small file whose one strip claims
+// gigabytes fails at once instead of taking them.
+constexpr uint64_t kFreeLibtiffBytes = uint64_t(64) << 20;
+constexpr uint64_t kLibtiffBytesPerFileByte = 128;
 // Output bytes one byte of compressed data can give at most (LZW and Deflate
 // stay well below this); a larger declared picture is refused before any
 // allocation. Fax codes can spend a single bit on a blank row of any width,
@@ -65,9 +72,16 @@ void SilenceLibtiff()
 
 struct TiffFile {
     TIFF* tiff = nullptr;
-    explicit TiffFile(const std::string& path)
-        : tiff(TIFFOpen(path.c_str(), "rm"))
+    TiffFile(const std::string& path, uint64_t fileSize)
     {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (!options)
+            return;
+        const uint64_t limit = std::max(kFreeLibtiffBytes,
+            fileSize > UINT64_MAX / kLibtiffBytesPerFileByte ? UINT64_MAX : fileSize * kLibtiffBytesPerFileByte);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<uint64_t>(limit, INT64_MAX)));
+        tiff = TIFFOpenExt(path.c_str(), "rm", options);
+        TIFFOpenOptionsFree(options);
     }
     ~TiffFile()
     {
@@ -130,12 +144,27 @@ bool Report(const DecodeOptions& options, uint64_t rowsDone, uint32_t height)
     return !options.progress || options.progress(static_cast<int>(rowsDone * 100 / height));
 }
 
+// Rows per band: a whole strip or tile row when it fits the band memory, so
+// that libtiff decodes each once (a band that ends inside a strip makes the
+// next one decode that strip again from its start).
+uint32_t BandRows(TIFF* tiff, uint32_t width, uint32_t height, uint64_t fileSize)
+{
+    uint32_t unit = 0;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+    const uint64_t budget = std::max(kMaxBandBytes, fileSize * kBandBytesPerFileByte);
+    const uint64_t fitting = std::max<uint64_t>(1, budget / (uint64_t(width) * 4));
+    const uint64_t rows = unit > kBandRows && unit <= fitting ? unit : std::min<uint64_t>(kBandRows, fitting);
+    return static_cast<uint32_t>(std::min<uint64_t>(rows, height));
+}
+
 // libtiff's RGBA interface, a band of stored rows at a time.
-bool ReadRgbaBands(TIFFRGBAImage& image, RowTarget& target, const DecodeOptions& options)
+bool ReadRgbaBands(TIFF* tiff, TIFFRGBAImage& image, RowTarget& target, uint64_t fileSize, const DecodeOptions& options)
 {
     const uint32_t width = target.width, height = target.height;
-    const uint32_t band = static_cast<uint32_t>(
-        std::clamp<uint64_t>(kMaxBandBytes / (uint64_t(width) * 4), 1, std::min(kBandRows, height)));
+    const uint32_t band = BandRows(tiff, width, height, fileSize);
     std::vector<uint32_t> raster(size_t(width) * band);
     for (uint32_t row = 0; row < height; row += band) {
         const uint32_t rows = std::min(band, height - row);
@@ -269,8 +298,8 @@ bool Decode(TIFF* tiff, uint64_t fileSize, Bitmap& out, const DecodeOptions& opt
     if (reducer && !bilevel)
         target.bgr.resize(size_t(width) * 3);
     rgba.image.req_orientation = orientation;
-    const bool read
-        = bilevel ? ReadBilevelRows(tiff, minIsWhite, target, options) : ReadRgbaBands(rgba.image, target, options);
+    const bool read = bilevel ? ReadBilevelRows(tiff, minIsWhite, target, options)
+                              : ReadRgbaBands(tiff, rgba.image, target, fileSize, options);
     if (!read)
         return false;
     if (reducer)
@@ -288,8 +317,10 @@ bool LoadTiffFile(const std::string& path, Bitmap& out, const DecodeOptions& opt
     return GuardedLoad(out, [&] {
         std::error_code error;
         const uint64_t fileSize = std::filesystem::file_size(path, error);
-        TiffFile file(path);
-        return !error && file.tiff && Decode(file.tiff, fileSize, out, options);
+        if (error)
+            return false;
+        TiffFile file(path, fileSize);
+        return file.tiff && Decode(file.tiff, fileSize, out, options);
     });
 }
 

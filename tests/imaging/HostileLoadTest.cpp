@@ -2,6 +2,7 @@
 // is taken, with the reason given, or reduced for thumbnails in little memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -70,19 +71,17 @@ std::vector<uint8_t> InterlacedRgbaPng(uint32_t width, uint32_t height, size_t r
     return png;
 }
 
-// A blank fax page in group 4 coding: each white row is one bit (vertical
-// mode 0), so a few kilobytes declare any number of rows of any width.
-std::vector<uint8_t> BlankFaxTiff(uint32_t width, uint32_t rows, uint16_t orientation)
+// A TIFF of one strip holding `data`: one sample per pixel of `bits` bits.
+std::vector<uint8_t> OneStripTiff(uint32_t width, uint32_t rows, uint16_t bits, uint16_t compression,
+    uint16_t orientation, const std::vector<uint8_t>& data)
 {
-    std::vector<uint8_t> data(rows / 8, 0xFF);
-    data.insert(data.end(), { 0x00, 0x10, 0x01 }); // end of facsimile block
     struct Entry {
         uint16_t tag, type;
         uint32_t value;
     };
     const uint32_t dataOffset = 8 + 2 + 12 * 10 + 4;
-    const Entry entries[] = { { 256, 4, width }, { 257, 4, rows }, { 258, 3, 1 }, { 259, 3, 4 }, { 262, 3, 0 },
-        { 273, 4, dataOffset }, { 274, 3, orientation }, { 277, 3, 1 }, { 278, 4, rows },
+    const Entry entries[] = { { 256, 4, width }, { 257, 4, rows }, { 258, 3, bits }, { 259, 3, compression },
+        { 262, 3, 0 }, { 273, 4, dataOffset }, { 274, 3, orientation }, { 277, 3, 1 }, { 278, 4, rows },
         { 279, 4, static_cast<uint32_t>(data.size()) } };
     std::vector<uint8_t> tiff = { 'I', 'I', 42, 0, 8, 0, 0, 0, 10, 0 };
     const auto put = [&](uint32_t v, int bytes) {
@@ -95,6 +94,37 @@ std::vector<uint8_t> BlankFaxTiff(uint32_t width, uint32_t rows, uint16_t orient
     put(0, 4);
     tiff.insert(tiff.end(), data.begin(), data.end());
     return tiff;
+}
+
+// A blank fax page in group 4 coding: each white row is one bit (vertical
+// mode 0), so a few kilobytes declare any number of rows of any width.
+std::vector<uint8_t> BlankFaxTiff(uint32_t width, uint32_t rows, uint16_t orientation)
+{
+    std::vector<uint8_t> data(rows / 8, 0xFF);
+    data.insert(data.end(), { 0x00, 0x10, 0x01 }); // end of facsimile block
+    return OneStripTiff(width, rows, 1, 4, orientation, data);
+}
+
+// A grey picture of zeros deflated into one strip: a small file whose strip
+// inflates to width × rows bytes.
+std::vector<uint8_t> DeflatedStripTiff(uint32_t width, uint32_t rows)
+{
+    z_stream z {};
+    deflateInit(&z, 1);
+    const std::vector<uint8_t> zeros(1u << 20, 0);
+    std::vector<uint8_t> out(compressBound(static_cast<uLong>(uint64_t(width) * rows / 256)) + 4096);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    for (uint64_t left = uint64_t(width) * rows; left > 0;) {
+        const uInt n = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+        z.next_in = const_cast<Bytef*>(zeros.data());
+        z.avail_in = n;
+        left -= n;
+        deflate(&z, left > 0 ? Z_NO_FLUSH : Z_FINISH);
+    }
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return OneStripTiff(width, rows, 8, 8, 1, out);
 }
 
 struct Outcome {
@@ -192,6 +222,14 @@ TEST(HostileLoad, HugeBlankPagesAreRefusedWholeAndReducedForThumbnails)
         EXPECT_EQ(o.picture.Row(0)[0], 255); // white paper
         EXPECT_LT(o.growth, kSmallGrowth);
     }
+
+    // A strip of 144 megabytes from about 140 kilobytes: libtiff is not let take it.
+    const std::string deflated = (dir.Path() / "deflated.tif").string();
+    testsupport::WriteFile(deflated, DeflatedStripTiff(12000, 12000));
+    const Outcome strip = Load(deflated, Thumbnail());
+    EXPECT_FALSE(strip.loaded);
+    EXPECT_LT(strip.growth, kSmallGrowth);
+    EXPECT_LT(strip.seconds, 10.0);
 
     // A 1-bit PNG of 20000 × 20000 white pixels from about 60 kilobytes.
     const std::string png = (dir.Path() / "blank.png").string();
