@@ -27,8 +27,9 @@ constexpr uint64_t kSmallGrowth = 64u << 20;
 // A 16 × 16 JPEG whose frame header is changed to declare width × height.
 std::vector<uint8_t> JpegDeclaring(int width, int height, const testimaging::JpegSettings& settings)
 {
+    const int samples = settings.input == JCS_GRAYSCALE ? 1 : 3;
     std::vector<uint8_t> jpeg = testimaging::EncodeJpeg(
-        16, 16, [](int x, int y, uint8_t* s) { s[0] = s[1] = s[2] = uint8_t(x * 8 + y); }, settings);
+        16, 16, [&](int x, int y, uint8_t* s) { std::fill_n(s, samples, uint8_t(x * 8 + y)); }, settings);
     for (size_t pos = 2; pos + 9 < jpeg.size(); pos += 2 + ((jpeg[pos + 2] << 8) | jpeg[pos + 3]))
         if (jpeg[pos + 1] == 0xC0 || jpeg[pos + 1] == 0xC2) {
             jpeg[pos + 5] = uint8_t(height >> 8), jpeg[pos + 6] = uint8_t(height);
