@@ -19,16 +19,28 @@ public:
     bool Has(uint64_t n) const { return total_ - pos_ >= n; }
     uint8_t At(uint64_t k) const
     {
-        const uint64_t i = pos_ + k;
-        return data_[i < size_ ? i : i % size_];
+        uint64_t i = offset_ + k; // offset_ < size_
+        if (i >= size_)
+            i -= size_;
+        if (i >= size_)
+            i %= size_;
+        return data_[i];
     }
-    void Skip(uint64_t n) { pos_ += std::min(n, total_ - pos_); }
+    void Skip(uint64_t n)
+    {
+        n = std::min(n, total_ - pos_);
+        pos_ += n;
+        offset_ += n;
+        if (offset_ >= size_)
+            offset_ = size_ == 0 ? 0 : offset_ % size_;
+    }
 
 private:
     const uint8_t* data_;
     uint64_t size_;
     uint64_t total_;
     uint64_t pos_ = 0;
+    uint64_t offset_ = 0; // pos_ within the repeated bytes
 };
 
 } // namespace
