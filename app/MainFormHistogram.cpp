@@ -12,8 +12,8 @@
 #include "analysis/ui/HistogramFrame.h"
 #include "app/HistogramFileView.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/StoredHistogram.h"
+#include "imaging/ui/PictureView.h"
 
 void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
 {

@@ -20,11 +20,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
+#include "fileops/ui/FolderTree.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 

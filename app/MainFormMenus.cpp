@@ -20,9 +20,9 @@
 #include "app/ActionIcons.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 

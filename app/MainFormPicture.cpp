@@ -18,16 +18,16 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "app/PathText.h"
-#include "app/PictureView.h"
 #include "catalogue/BitmapUtils.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/BitmapTransform.h"
 #include "imaging/LoadPicture.h"
 #include "imaging/ViewGeometry.h"
+#include "imaging/ui/PictureView.h"
 #include "platform/PathName.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PathText.h"
 
 void TForm1::SetupPictureView()
 {

@@ -9,10 +9,10 @@
 #include "analysis/ViewModes.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "colour/ColourManagement.h"
 #include "colour/ui/DesktopProfile.h"
 #include "colour/ui/ICCDialog.h"
+#include "imaging/ui/PictureView.h"
 #include "platform/PathName.h"
 
 namespace {

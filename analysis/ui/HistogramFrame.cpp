@@ -1,5 +1,5 @@
 #include "analysis/ui/HistogramFrame.h"
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "imaging/JpegEncode.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 

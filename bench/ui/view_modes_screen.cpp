@@ -22,9 +22,9 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 

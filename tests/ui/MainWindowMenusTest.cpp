@@ -16,10 +16,10 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

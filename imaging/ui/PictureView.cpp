@@ -1,4 +1,4 @@
-#include "app/PictureView.h"
+#include "imaging/ui/PictureView.h"
 
 #include <QApplication>
 #include <QClipboard>
