@@ -6,8 +6,8 @@
 #include <string>
 
 #include "analysis/ViewModes.h"
-#include "imaging/JpegWriter.h"
 #include "imaging/JpegYcc.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 
 namespace {

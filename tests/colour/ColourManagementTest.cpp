@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "colour/ColourManagement.h"
-#include "colour/ColourTestSupport.h"
-#include "metadata/ExifBuilder.h"
+#include "support/ColourTestSupport.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "fileops/FileOpsFixture.h"
 #include "fileops/Trash.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

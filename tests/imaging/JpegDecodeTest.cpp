@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "imaging/ImageIO.h"
-#include "imaging/JpegWriter.h"
 #include "imaging/Pixels.h"
 #include "imaging/RowPipe.h"
 #include "imaging/TurboDecode.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;

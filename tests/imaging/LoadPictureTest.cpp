@@ -2,8 +2,8 @@
 // reduced and fast decodes, and the failure texts.
 #include <gtest/gtest.h>
 
-#include "imaging/JpegWriter.h"
 #include "imaging/LoadPicture.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "imaging/ImageIO.h"
 #include "imaging/Pixels.h"
-#include "imaging/PngWriter.h"
+#include "support/PngWriter.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;

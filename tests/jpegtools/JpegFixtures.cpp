@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <stdexcept>
 
-#include "metadata/ExifBuilder.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 
 namespace jpegtest {

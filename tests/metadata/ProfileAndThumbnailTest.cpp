@@ -3,10 +3,10 @@
 #include <tiffio.h>
 
 #include "imaging/ImageIO.h"
-#include "imaging/PngWriter.h"
 #include "metadata/EmbeddedProfile.h"
 #include "metadata/ExifRead.h"
 #include "metadata/ReadFixture.h"
+#include "support/PngWriter.h"
 #include "support/TestSupport.h"
 
 namespace {

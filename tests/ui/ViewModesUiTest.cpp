@@ -11,10 +11,10 @@
 #include "app/MainActions.h"
 #include "app/MainForm.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
-#include "colour/ColourTestSupport.h"
 #include "colour/ui/ICCDialog.h"
 #include "imaging/ImageIO.h"
 #include "imaging/ui/PictureView.h"
+#include "support/ColourTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

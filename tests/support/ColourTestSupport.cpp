@@ -1,4 +1,4 @@
-#include "colour/ColourTestSupport.h"
+#include "support/ColourTestSupport.h"
 
 #include "support/TestSupport.h"
 
