@@ -7,7 +7,8 @@
 //   MainFormLayout.cpp    the widgets and their arrangement
 //   MainFormSettings.cpp  the registry groups read at creation and written at close
 //   MainFormFolder.cpp    opening and refreshing folders, the current file, progress
-//   MainFormMenus.cpp     menus, tool bars, actions, keys, pane and bar commands
+//   MainFormMenus.cpp     menus, tool bars, actions, pane and bar commands
+//   MainFormKeys.cpp      the window's own key lookup
 //   MainFormThumbnails.cpp view types, the grid and list input, the thumbnail maker
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
@@ -318,6 +319,8 @@ private:
     // The four explicit rotation entries, radio-checked, as a menu's content.
     void AddRotationEntries(QMenu* menu);
     void SetPictureModeEntries(bool pictureMode);
+    // The key lookup (MainFormKeys.cpp): every key of the window passes WindowKeyEvent first.
+    void InstallKeyLookup();
     bool WindowKeyEvent(QObject* watched, QEvent* event);
     bool inFormResize_ = false;
 

@@ -1,10 +1,7 @@
-// The main window's menu bar, context menus, actions and tool bars; the pane
-// and bar commands; the key lookup (the focused control's context menu, then
-// the main menu, then the action lists).
+// The main window's menu bar, context menus, actions and tool bars, and the
+// pane and bar commands. The keys are looked up in MainFormKeys.cpp.
 #include <QActionGroup>
-#include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +15,7 @@
 #include <QTreeView>
 
 #include "app/ActionIcons.h"
+#include "app/EventHook.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
 #include "catalogue/ui/CatalogueListModel.h"
@@ -25,26 +23,6 @@
 #include "imaging/ui/PictureView.h"
 
 namespace {
-
-// The dynamic property that names a control's own context menu.
-const char* const kContextMenuProperty = "voviroContextMenu";
-
-// An event filter that hands events to a function.
-class TEventHook : public QObject {
-public:
-    using Handler = std::function<bool(QObject*, QEvent*)>;
-    TEventHook(QObject* parent, Handler handler)
-        : QObject(parent)
-        , handler_(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return handler_(watched, event); }
-
-private:
-    Handler handler_;
-};
 
 // Keys are looked up by the window itself (MenuKeyLookup), so no entry's key
 // reaches the toolkit's own shortcut handling, where equal keys would clash.
@@ -84,22 +62,6 @@ QAction* Submenu(QMenu* parent, const QString& text)
 {
     QMenu* menu = parent->addMenu(text);
     return menu->menuAction();
-}
-
-QAction* FindKey(const QList<QAction*>& actions, const QKeySequence& key)
-{
-    for (QAction* action : actions) {
-        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
-            continue;
-        if (QMenu* sub = action->menu()) {
-            if (QAction* found = FindKey(sub->actions(), key))
-                return found;
-            continue;
-        }
-        if (!action->shortcut().isEmpty() && action->shortcut() == key)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -153,10 +115,7 @@ void TForm1::BuildMenus()
     ConnectViewCommands();
     SetPictureModeEntries(false);
 
-    // The window sees every key before its controls do.
-    qApp->installEventFilter(new TEventHook(this, [this](QObject* w, QEvent* e) { return WindowKeyEvent(w, e); }));
-    ListView1->setProperty(kContextMenuProperty, QVariant::fromValue<QObject*>(Actions->PopupMenu1));
-    ImageEn1->setProperty(kContextMenuProperty, QVariant::fromValue<QObject*>(Actions->PopupMenu3));
+    InstallKeyLookup();
     // A click in the list that leaves no row selected.
     ListView1->viewport()->installEventFilter(new TEventHook(this, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -719,71 +678,4 @@ void TForm1::SortByName1Click(int kind)
         Refresh1Click();
     ListView1->viewport()->update();
     DrawGrid1->viewport()->update();
-}
-
-// --- keys
-
-bool TForm1::MenuKeyLookup(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
-        || key == Qt::Key_Meta || key == Qt::Key_AltGr)
-        return false;
-    const QKeySequence sequence(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(key)));
-    const auto run = [](QAction* action) {
-        if (!action)
-            return false;
-        action->trigger();
-        return true;
-    };
-    // The context menus of the focused control and of its parents.
-    for (QWidget* w = QApplication::focusWidget(); w && w->window() == this; w = w->parentWidget()) {
-        if (auto* menu = qobject_cast<QMenu*>(w->property(kContextMenuProperty).value<QObject*>()))
-            if (run(FindKey(menu->actions(), sequence)))
-                return true;
-    }
-    if (run(FindKey(menuBar()->actions(), sequence)))
-        return true;
-    if (run(FindKey(
-            { Actions->Action_ShowFolder, Actions->Action_ShowInfo, Actions->Action_ShowStatusBar,
-                Actions->Action_ShowToolBar, Actions->TOBI_All, Actions->TOBI_W, Actions->TOBI_R, Actions->TOBI_G,
-                Actions->TOBI_B, Actions->CHANNEL_ALL, Actions->CHANNEL_R, Actions->CHANNEL_G, Actions->CHANNEL_B,
-                Actions->CHANNEL_ROVER, Actions->CHANNEL_GOVER, Actions->CHANNEL_BOVER, Actions->CHANNEL_WOVER },
-            sequence)))
-        return true;
-    // The view-type drop-down's key (Ctrl+L) works wherever its button shows.
-    if (!PictureMode() && !ToolBar3->isHidden())
-        return run(FindKey(Actions->PopupMenu2->actions(), sequence));
-    return false;
-}
-
-bool TForm1::WindowKeyEvent(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress) {
-        keyRepeating_ = false;
-        return false;
-    }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    // Once per key: at the control that has the focus (or the window when none has).
-    QWidget* focus = QApplication::focusWidget();
-    if (widget != (focus ? focus : this))
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Shift) {
-        if (PictureMode())
-            ImageEn1->SetZoomCursor(type == QEvent::KeyPress);
-        return false;
-    }
-    keyRepeating_ = key->isAutoRepeat();
-    if (type == QEvent::KeyRelease)
-        return false;
-    // In picture mode the focus stays on the picture.
-    if (PictureMode() && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
-        return true;
-    return MenuKeyLookup(key);
 }
