@@ -33,6 +33,7 @@
 #include "fileops/Batch.h"
 #include "imaging/Bitmap.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/Progress.h"
 
 class QLabel;
 class QProgressBar;
@@ -449,7 +450,9 @@ private:
     // Shows a task text in the status bar at once.
     void ShowTaskText(const QString& text);
     void EndTask();
-    bool ShowYccWarning(imaging::Bitmap& displayed, const analysis::RowProgressFn& progress);
+    // Moves the status bar's progress bar (0 to the step's total) and paints it at once.
+    platform::Progress TaskBarProgress();
+    bool ShowYccWarning(imaging::Bitmap& displayed, const platform::Progress& progress);
     void SetupPictureView();
     bool LoadPicture(const std::string& fileName);
     void OrientPicture(int rotation, bool flipped, bool mirrored);

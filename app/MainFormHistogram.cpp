@@ -94,11 +94,7 @@ void TForm1::Timer1Timer()
             THistogramFrame1->VX_Histogram1.Compute(picture);
             computed = picture.BitsPerPixel() == 24 && !picture.Empty();
         } else {
-            computed = analysis::ComputeFileHistogram(fileName, THistogramFrame1->VX_Histogram1, [this](int percent) {
-                TaskProgress->setValue(percent);
-                TaskProgress->repaint();
-                return true;
-            }).Ok;
+            computed = analysis::ComputeFileHistogram(fileName, THistogramFrame1->VX_Histogram1, TaskBarProgress()).Ok;
         }
         if (computed) {
             THistogramFrame1->RefreshChart();
@@ -118,11 +114,7 @@ void TForm1::THistogramFrame1N5Click()
     TaskProgress->setValue(0);
     const std::string file = THistogramFrame1->CurrentFile;
     // A file that does not load leaves the chart and the stored histogram as they were.
-    if (!file.empty() && analysis::ComputeFileHistogram(file, THistogramFrame1->VX_Histogram1, [this](int percent) {
-            TaskProgress->setValue(percent);
-            TaskProgress->repaint();
-            return true;
-        }).Ok) {
+    if (!file.empty() && analysis::ComputeFileHistogram(file, THistogramFrame1->VX_Histogram1, TaskBarProgress()).Ok) {
         StoreHistogram();
         THistogramFrame1->RefreshChart();
     }
@@ -138,8 +130,8 @@ void TForm1::DoRecalcMenu()
         [this](THistProgress& progress) {
             catalogue::THistogramBatchHooks hooks;
             hooks.Running = [&progress] { return progress.Running(); };
-            hooks.Progress = [&progress](int percent) {
-                progress.SetProgress(percent);
+            hooks.Progress = [&progress](int done, int total) {
+                progress.SetProgress(total > 0 ? done * 100 / total : 0);
                 return true;
             };
             hooks.Stored = [this](int index) {

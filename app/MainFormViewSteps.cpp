@@ -117,6 +117,16 @@ void TForm1::ShowTaskText(const QString& text)
     TaskLabel->repaint();
 }
 
+platform::Progress TForm1::TaskBarProgress()
+{
+    return [this](int done, int total) {
+        TaskProgress->setRange(0, total);
+        TaskProgress->setValue(done);
+        TaskProgress->repaint();
+        return true;
+    };
+}
+
 void TForm1::EndTask()
 {
     TaskLabel->clear();
@@ -148,10 +158,7 @@ bool TForm1::ApplyViewMode(int mode)
         BlinkFrames.Clear(); // another photo: the frames of the last one go
     }
     const imaging::Bitmap& source = *SourcePicture;
-    const analysis::RowProgressFn progress = [this](int row, int height) {
-        TaskProgress->setRange(0, height);
-        TaskProgress->setValue(row);
-    };
+    const platform::Progress progress = TaskBarProgress();
     if (analysis::IsBlinkMode(mode)) {
         BlinkFrames.Start(mode, source, displayed, progress);
         Timer2Tag = analysis::kBlinkSteps;
@@ -172,7 +179,7 @@ bool TForm1::ApplyViewMode(int mode)
     return shown;
 }
 
-bool TForm1::ShowYccWarning(imaging::Bitmap& displayed, const analysis::RowProgressFn& progress)
+bool TForm1::ShowYccWarning(imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     const int i = CurrentIndex();
     if (i < 0)
@@ -235,11 +242,8 @@ void TForm1::DoColorManagement()
         } else {
             input = colour::ChooseInputProfile(settings, nullptr);
         }
-        const colour::ColourOutcome outcome = colour::ConvertForMonitor(
-            settings, std::move(input), *SourcePicture, displayed, [this](int row, int height) {
-                TaskProgress->setRange(0, height);
-                TaskProgress->setValue(row);
-            });
+        const colour::ColourOutcome outcome
+            = colour::ConvertForMonitor(settings, std::move(input), *SourcePicture, displayed, TaskBarProgress());
         ChannelPl->setText(Q(outcome.status));
         if (!outcome.converted)
             displayed = *SourcePicture;

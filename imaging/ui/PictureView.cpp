@@ -531,10 +531,10 @@ void PictureView::ReportProgress(int percent)
     emit Progress(percent);
 }
 
-imaging::ProgressFn PictureView::ProgressCallback()
+platform::Progress PictureView::ProgressCallback()
 {
-    return [this](int percent) {
-        ReportProgress(percent);
+    return [this](int done, int total) {
+        ReportProgress(total > 0 ? done * 100 / total : done);
         return true;
     };
 }

@@ -92,7 +92,7 @@ public:
     // Raises Progress(percent); loaders and processing steps drive it.
     void ReportProgress(int percent);
     // A callback for the imaging loaders that reports through ReportProgress.
-    imaging::ProgressFn ProgressCallback();
+    platform::Progress ProgressCallback();
     // A free number for the window (set to 1 while a step wants its progress shown).
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }

@@ -223,6 +223,7 @@ TEST_F(ColourManagementTest, ProgressEveryHundredRowsThenTheHeight)
         colour::ColourManage(settings, nullptr, source, displayed, [&](int position, int maximum) {
             EXPECT_EQ(maximum, c.height);
             positions.push_back(position);
+            return true;
         });
         EXPECT_EQ(positions, c.positions) << c.height;
     }
@@ -237,8 +238,11 @@ TEST_F(ColourManagementTest, LargePicturesConvertAlikeOnTwoThreadsAndTheDisplaye
     for (const imaging::Bitmap& start : { imaging::Bitmap(10, 10), imaging::Bitmap(), source }) {
         displayed = start;
         positions.clear();
-        const colour::ColourOutcome outcome = colour::ColourManage(
-            settings, nullptr, source, displayed, [&](int position, int) { positions.push_back(position); });
+        const colour::ColourOutcome outcome
+            = colour::ColourManage(settings, nullptr, source, displayed, [&](int position, int) {
+                  positions.push_back(position);
+                  return true;
+              });
         EXPECT_TRUE(outcome.converted);
         EXPECT_EQ(displayed, expected);
         ASSERT_FALSE(positions.empty());

@@ -90,7 +90,7 @@ TEST(LoadPicture, ReducedFastAndStoppedDecodes)
     EXPECT_EQ(out.BitsPerPixel(), 24);
 
     imaging::PictureLoadOptions stopped;
-    stopped.progress = [](int) { return false; };
+    stopped.progress = [](int, int) { return false; };
     EXPECT_FALSE(imaging::LoadPicture(path, out, stopped));
     EXPECT_TRUE(out.Empty());
 
