@@ -46,6 +46,7 @@ TEST(LoadPicture, ChoosesTheDecoderByContentOrByName)
         { "a.dat", Content::Bmp, false, true, PictureFormat::Bmp },
         { "a.dat", Content::Bmp, true, false, PictureFormat::Unknown },
         { "A.BMP", Content::Bmp, true, true, PictureFormat::Bmp },
+        { "caf\xE9.bmp", Content::Bmp, false, true, PictureFormat::Bmp }, // a name that is not UTF-8
         { "a.nef", Content::Bmp, true, false, PictureFormat::Tiff }, // raw containers are read as TIFF
         { "a.jpg", Content::Junk, false, false, PictureFormat::Unknown },
     };
