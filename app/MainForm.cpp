@@ -9,6 +9,7 @@
 #include "analysis/ui/HistogramFrame.h"
 #include "app/HistogramFileView.h"
 #include "app/InfoFrameView.h"
+#include "app/PictureOnScreen.h"
 #include "app/ThumbnailProgressEvent.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "colour/Profile.h"

@@ -11,6 +11,7 @@
 //   MainFormKeys.cpp      the window's own key lookup
 //   MainFormThumbnails.cpp view types, the grid and list input, the thumbnail maker
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
+//   MainFormViewSteps.cpp the channel, clipping and colour-managed views
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
 //   MainFormHistogram.cpp the histogram panel, stored histograms and their recalculation
 
@@ -67,6 +68,8 @@ namespace metadata {
 class TInfoFrame;
 }
 class TICCDialog;
+class TPictureOnScreen;
+class QDialog;
 
 class TForm1 : public QMainWindow, public TMainSettings {
     Q_OBJECT
@@ -387,10 +390,9 @@ private:
 
     // --- picture view (MainFormPicture.cpp)
 public:
-    // The unaltered copy kept by the view modes; opening a photo discards it.
-    std::unique_ptr<imaging::Bitmap> SourcePicture;
-    // Timer2's counter (the remaining blink steps).
-    int Timer2Tag = 0;
+    // The picture on screen: its source and displayed pictures and the view
+    // state (app/PictureOnScreen.h). Every change of the pixels goes through it.
+    std::unique_ptr<TPictureOnScreen> Picture;
     // Asks a Yes/No question (caption "確認"); true for Yes. Tests answer it themselves.
     std::function<bool(const QString& text)> Confirm;
 
@@ -422,9 +424,24 @@ public:
     // Makes the file at index the current one in the grid or the list (which shows it in the panels).
     void SelectFile(int index);
     // The steps after a photo's pixels are in the view, in this order: the record's
-    // orientation, colour management (when the opening asked for it), the view
-    // mode, then the registered views hear of the opened picture.
+    // orientation, the view mode, colour management (when the opening asked for
+    // it), then the registered views hear of the opened picture.
     void PictureLoaded();
+    // Tells the registered views that the picture on screen changed, and
+    // enables the picture commands for it.
+    void TellPictureChanged(TPictureChange change);
+    // A step of a picture command: reads the source, writes the whole result
+    // (which may have another size), reports its progress.
+    using TPictureStep = std::function<void(
+        const imaging::Bitmap& source, imaging::Bitmap& result, const platform::Progress& progress)>;
+    // Runs a picture command's step: the picture owner's guard, the task text
+    // and the progress bar while `step` works from the source into a new
+    // picture, then that picture as the new source. False when the guard
+    // refused (no picture) or the step failed (the picture is then unchanged).
+    bool RunPictureStep(const QString& task, const TPictureStep& step);
+    // Shows a modal dialog; true for OK. Tests answer every dialog through DialogHook.
+    bool RunDialog(QDialog& dialog);
+    std::function<bool(QDialog& dialog)> DialogHook;
     // Colour-manages the displayed picture from the source picture (MainFormViewSteps.cpp).
     void DoColorManagement();
     // Prepares and draws a channel, clipping or correction view of the displayed
@@ -436,12 +453,8 @@ public:
     void ViewCommand(int mode);
     // One blink step every 400 ms while a clipping check blinks.
     void Timer2Timer();
-    // The two frames a clipping check alternates.
-    analysis::TBlinkFrames BlinkFrames;
     // The colour-management settings as one value.
     colour::ColourSettings ColourSettings() const;
-    // Tests answer the settings dialog here instead of showing it (true for OK).
-    std::function<bool(TICCDialog&)> ICCDialogHook;
 
 private:
     void ConnectViewCommands();
@@ -452,10 +465,9 @@ private:
     void EndTask();
     // Moves the status bar's progress bar (0 to the step's total) and paints it at once.
     platform::Progress TaskBarProgress();
-    bool ShowYccWarning(imaging::Bitmap& displayed, const platform::Progress& progress);
+    bool ShowYccWarning(const platform::Progress& progress);
     void SetupPictureView();
     bool LoadPicture(const std::string& fileName);
-    void OrientPicture(int rotation, bool flipped, bool mirrored);
     void StepBy(int step, QObject* sender);
     void StepFile(int target, QObject* sender);
     bool PictureKeyRelease(QKeyEvent* event);

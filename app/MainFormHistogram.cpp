@@ -12,18 +12,20 @@
 #include "analysis/ui/HistogramFrame.h"
 #include "app/HistogramFileView.h"
 #include "app/MainForm.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/StoredHistogram.h"
-#include "imaging/ui/PictureView.h"
 
 void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
 {
     if (!file.Record) {
+        edited_ = false;
         panel_.ClearChart();
         return;
     }
     const catalogue::TImageCache& record = *file.Record;
-    if (panel_.CurrentFile == record.FileName)
+    if (panel_.CurrentFile == record.FileName && !edited_)
         return;
+    edited_ = false;
     panel_.CurrentFile = record.FileName;
     if (window_.CacheFile && catalogue::LoadStoredHistogram(*window_.CacheFile, record, panel_.VX_Histogram1)) {
         panel_.RefreshChart();
@@ -39,6 +41,28 @@ void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
     // colour charts, which read the file itself, still show it.
     panel_.VX_Histogram1.Clear();
     panel_.RefreshChart();
+}
+
+void THistogramFileView::PictureChanged(const TCurrentFile& file, const imaging::Bitmap& source, TPictureChange change)
+{
+    if (!file.Record)
+        return;
+    if (change == TPictureChange::Opened) {
+        // The file's own picture again: its stored or preview tables replace an edited picture's.
+        if (edited_) {
+            edited_ = false;
+            panel_.CurrentFile.clear();
+            CurrentFileChanged(file);
+        }
+        return;
+    }
+    // The tables of the picture as it is now. The colour charts read the file
+    // itself, so they are not drawn again for it.
+    edited_ = true;
+    panel_.CurrentFile = file.Record->FileName;
+    panel_.VX_Histogram1.Compute(source);
+    if (panel_.Mode() <= analysis::ModeHsv)
+        panel_.RefreshChart();
 }
 
 void TForm1::BuildHistogramPanel()
@@ -88,9 +112,9 @@ void TForm1::Timer1Timer()
     ShowTaskText(QStringLiteral("ヒストグラム自動計算"));
     bool computed = false;
     try {
-        if (PictureWindow->isVisible()) {
-            // The unaltered picture, not a channel view or a processed one.
-            const imaging::Bitmap& picture = SourcePicture ? *SourcePicture : ImageEn1->Bitmap();
+        if (PictureWindow->isVisible() && !Picture->Edited()) {
+            // The unaltered picture, not a channel view; an edited one is not the file's.
+            const imaging::Bitmap& picture = Picture->Source();
             THistogramFrame1->VX_Histogram1.Compute(picture);
             computed = picture.BitsPerPixel() == 24 && !picture.Empty();
         } else {

@@ -22,6 +22,7 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
 #include "imaging/ui/PictureView.h"
@@ -128,7 +129,7 @@ int BlinkTiming(int width, int height)
     for (int round = 0; round < 3; ++round) {
         form->Actions->TOBI_All->trigger();
         form->Timer2->stop();
-        while (form->Timer2Tag > 0) {
+        while (form->Picture->BlinkTag() > 0) {
             const auto start = std::chrono::steady_clock::now();
             form->Timer2Timer();
             form->ImageEn1->viewport()->repaint();

@@ -15,6 +15,7 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/BitmapUtils.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
@@ -337,8 +338,7 @@ TEST_F(PictureMode, TurningAndFlippingRewriteTheCachedThumbnail)
     form->RolateTool2Click();
     EXPECT_EQ(form->ImageEn1->Bitmap().Width(), 2);
     EXPECT_TRUE(IsRed(form->ImageEn1->Bitmap(), 0, 3));
-    ASSERT_NE(form->SourcePicture, nullptr);
-    EXPECT_EQ(*form->SourcePicture, form->ImageEn1->Bitmap());
+    EXPECT_EQ(form->Picture->Source(), form->ImageEn1->Bitmap());
 }
 
 TEST_F(PictureMode, CopyInBrowsingModeOpensThePhotoFirst)
