@@ -273,6 +273,9 @@ public:
     void SortByName1Click(int kind);
     // Enables the JPEG-only commands for the current file (called by ShowItemInfo).
     void UpdateFileCommands(const catalogue::TImageCache& record);
+    // Enables every picture command as the command table says for the view
+    // shown, the picture on screen and the current file.
+    void UpdatePictureCommands();
     // Looks a key up in the focused control's context menu and its parents',
     // then the main menu, then the action lists; true when an entry took it.
     bool MenuKeyLookup(QKeyEvent* event);
@@ -297,12 +300,13 @@ public:
     void Help2Click() { }
     void About1Click() { }
     void N3Click() { }
-    void aaa1Click() { }
-    void N57Click() { }
-    void N56Click() { }
-    void NoiseReductionClick() { }
-    void N65Click() { }
-    void N55Click() { }
+    // The picture commands of the image-processing menu (MainFormProcessing.cpp).
+    void aaa1Click();
+    void N57Click();
+    void N56Click();
+    void NoiseReductionClick();
+    void N65Click();
+    void N55Click();
     void N43Click();
     void ColorManagementClick();
     void CHANNEL_ALLExecute();
@@ -323,6 +327,12 @@ private:
     // The four explicit rotation entries, radio-checked, as a menu's content.
     void AddRotationEntries(QMenu* menu);
     void SetPictureModeEntries(bool pictureMode);
+    // Connects the picture commands' entries to their commands (app/PictureCommands.h).
+    void ConnectPictureCommands();
+    // The entries the picture commands are set for: the picture view, else the file views.
+    bool pictureEntries_ = false;
+    // The current file is a JPEG file (set where the file's commands are enabled).
+    bool currentJpeg_ = false;
     // The key lookup (MainFormKeys.cpp): every key of the window passes WindowKeyEvent first.
     void InstallKeyLookup();
     bool WindowKeyEvent(QObject* watched, QEvent* event);
@@ -457,7 +467,6 @@ public:
     colour::ColourSettings ColourSettings() const;
 
 private:
-    void ConnectViewCommands();
     QAction* ViewModeAction(int mode) const;
     void ShowTask(int mode);
     // Shows a task text in the status bar at once.

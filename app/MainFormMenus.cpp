@@ -112,7 +112,7 @@ void TForm1::BuildMenus()
     BuildMainMenu();
     BuildPopupMenus();
     BuildToolBars();
-    ConnectViewCommands();
+    ConnectPictureCommands();
     SetPictureModeEntries(false);
 
     InstallKeyLookup();
@@ -130,9 +130,9 @@ void TForm1::BuildMenus()
 void TForm1::BuildMainMenu()
 {
     QMenuBar* bar = menuBar();
+    // The picture commands' entries run what the command table gives them (app/PictureCommands.h).
     Actions->N5 = bar->addAction(QStringLiteral("戻る(&ESC)"));
     SetKey(Actions->N5, Qt::Key_Escape);
-    connect(Actions->N5, &QAction::triggered, this, [this] { N5Click(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(Actions->Action_ShowFolder);
@@ -142,9 +142,9 @@ void TForm1::BuildMainMenu()
         = Checkable(Proxy(view, QStringLiteral("ツールバー(通常画面)"), Actions->Action_ShowToolBar), true);
     Actions->N78 = Checkable(Entry(view, QStringLiteral("ツールバー(画像画面)"), this, [this] { N78Click(); }), true);
     view->addSeparator();
-    Actions->AutoFit1 = Entry(view, QStringLiteral("サイズ自動調整(&A)"), this, [this] { AutoFit1Click(); });
+    Actions->AutoFit1 = Entry(view, QStringLiteral("サイズ自動調整(&A)"), this);
     Actions->AutoFit1->setIcon(ActionIcon(TActionIcon::Fit));
-    Actions->N15001 = Entry(view, QStringLiteral("実寸表示(&100%)"), this, [this] { N15001Click(100); });
+    Actions->N15001 = Entry(view, QStringLiteral("実寸表示(&100%)"), this);
     Actions->N15001->setIcon(ActionIcon(TActionIcon::ActualSize));
     Actions->ZoomSub = Submenu(view, QStringLiteral("倍率指定(&S)"));
     for (int percent : { 1000, 500, 250, 150, 75, 25 })
@@ -196,8 +196,7 @@ void TForm1::BuildMainMenu()
     Actions->ChannelSub = channel->menuAction();
     Actions->ChannelAllMain
         = Checkable(Proxy(channel, QStringLiteral("全チャンネル(元画像)"), Actions->CHANNEL_ALL, Qt::Key_F5));
-    Actions->ColorManagement = Checkable(Entry(
-        channel, QStringLiteral("カラーマネジメント"), this, [this] { ColorManagementClick(); }, Qt::Key_F12));
+    Actions->ColorManagement = Checkable(Entry(channel, QStringLiteral("カラーマネジメント"), this, {}, Qt::Key_F12));
     channel->addSeparator();
     channel->addActions({ Actions->CHANNEL_R, Actions->CHANNEL_G, Actions->CHANNEL_B });
     channel->addSeparator();
@@ -206,20 +205,20 @@ void TForm1::BuildMainMenu()
     channel->addSeparator();
     Actions->YCbCrWarning = Checkable(Entry(channel, QStringLiteral("YCbCr クリッピング警告"), this, {}, Qt::Key_F10));
     channel->addSeparator();
-    Entry(channel, QStringLiteral("色管理の設定"), this, [this] { N43Click(); });
+    Actions->N43 = Entry(channel, QStringLiteral("色管理の設定"), this);
 
     QMenu* image = bar->addMenu(QStringLiteral("画像処理(&I)"));
-    Entry(image, QStringLiteral("画像補正(&P)"), this, [this] { aaa1Click(); });
+    Actions->aaa1 = Entry(image, QStringLiteral("画像補正(&P)"), this);
     image->addSeparator();
-    Entry(image, QStringLiteral("近似画素ぼかし(&B)"), this, [this] { N57Click(); });
-    Entry(image, QStringLiteral("アスペクト比固定トリミング(&A)"), this, [this] { N56Click(); });
-    Entry(image, QStringLiteral("長時間露光ノイズ除去(&N)"), this, [this] { NoiseReductionClick(); });
-    Entry(image, QStringLiteral("拡大縮小(&Z)"), this, [this] { N65Click(); });
+    Actions->N57 = Entry(image, QStringLiteral("近似画素ぼかし(&B)"), this);
+    Actions->N56 = Entry(image, QStringLiteral("アスペクト比固定トリミング(&A)"), this);
+    Actions->NoiseReduction = Entry(image, QStringLiteral("長時間露光ノイズ除去(&N)"), this);
+    Actions->N65 = Entry(image, QStringLiteral("拡大縮小(&Z)"), this);
     Actions->N66 = Submenu(image, QStringLiteral("回転(&R)"));
     connect(Actions->N66->menu(), &QMenu::aboutToShow, this, [this] { N66Click(); });
     AddRotationEntries(Actions->N66->menu());
     image->addSeparator();
-    Actions->N55 = Entry(image, QStringLiteral("現在のチャンネルを保存(&S)"), this, [this] { N55Click(); });
+    Actions->N55 = Entry(image, QStringLiteral("現在のチャンネルを保存(&S)"), this);
 
     Actions->ToolsMenu = bar->addMenu(QStringLiteral("ツール(&A)"));
     Actions->LosslessEntry
@@ -620,7 +619,8 @@ void TForm1::PopupMenu3Popup()
 void TForm1::UpdateFileCommands(const catalogue::TImageCache& record)
 {
     const bool jpeg = catalogue::IsJpegKind(record.FileKind);
-    Actions->YCbCrWarning->setEnabled(jpeg);
+    currentJpeg_ = jpeg;
+    UpdatePictureCommands();
     Actions->LosslessButton->setEnabled(jpeg);
     Actions->LosslessEntry->setEnabled(jpeg);
     Actions->MarkerButton->setEnabled(jpeg);
@@ -639,10 +639,8 @@ void TForm1::ResetViewModeChecks()
 
 void TForm1::SetPictureModeEntries(bool pictureMode)
 {
-    for (QAction* a : { Actions->N5, Actions->AutoFit1, Actions->ZoomSub, Actions->N15001 })
-        a->setEnabled(pictureMode);
-    if (pictureMode)
-        Actions->N55->setEnabled(true);
+    pictureEntries_ = pictureMode;
+    UpdatePictureCommands();
     for (QAction* a : { Actions->SortSub, Actions->SelectAll1, Actions->DeselectAll1, Actions->DeSelectRev1,
              Actions->BatchSub, Actions->NewFolderEntry })
         a->setEnabled(!pictureMode);

@@ -36,6 +36,7 @@ void TForm1::SetupPictureView()
     connect(ImageEn1, &PictureView::WheelTurned, this,
         [this](int delta, QPoint, Qt::KeyboardModifiers, bool* handled) { ImageEn1MouseWheel(delta, handled); });
     connect(ImageEn1, &PictureView::Progress, this, [this](int percent) { ImageEn1Progress2(percent); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
     connect(ImageEn1, &PictureView::KeyPressed, this, [this](QKeyEvent* e) {
         if (MarkKeyPress(e))
             e->accept();
@@ -111,16 +112,10 @@ void TForm1::Open1Click(QObject* sender)
     ImageEn1->setEnabled(true);
 
     ResetViewModeChecks();
-    Actions->YCbCrWarning->setEnabled(catalogue::IsJpegKind(record->FileKind));
-    const bool trueColour = ImageEn1->Bitmap().BitsPerPixel() == 24;
-    for (QAction* a :
-        { Actions->TobiSub, Actions->ChannelSub, Actions->PopupTobiSub, Actions->PopupChannelSub, Actions->TOBI_All,
-            Actions->TOBI_W, Actions->TOBI_R, Actions->TOBI_G, Actions->TOBI_B, Actions->CHANNEL_ALL,
-            Actions->CHANNEL_R, Actions->CHANNEL_G, Actions->CHANNEL_B, Actions->CHANNEL_ROVER, Actions->CHANNEL_GOVER,
-            Actions->CHANNEL_BOVER, Actions->CHANNEL_WOVER, Actions->ChannelAllMain, Actions->ColorManagement })
-        a->setEnabled(trueColour);
+    currentJpeg_ = catalogue::IsJpegKind(record->FileKind);
     Actions->CHANNEL_ALL->setChecked(true);
     Actions->ChannelAllMain->setChecked(true);
+    // The picture commands follow the picture just loaded (app/PictureCommands.h).
     SetPictureModeEntries(true);
     ChannelPl->clear();
     Actions->PictCheckButton->setChecked(record->Checked);
@@ -164,6 +159,7 @@ void TForm1::PictureLoaded()
 
 void TForm1::TellPictureChanged(TPictureChange change)
 {
+    UpdatePictureCommands();
     const int i = CurrentIndex();
     if (i < 0)
         return;

@@ -33,3 +33,30 @@ bool TForm1::RunPictureStep(const QString& task, const TPictureStep& step)
     Picture->ReplaceSource(std::move(result));
     return true;
 }
+
+// The commands of the image-processing menu, each to be: the guard, its dialog
+// (tests answer it through DialogHook), then RunPictureStep with its core
+// function from processing/ (docs/ARCHITECTURE.md, "Adding a picture command").
+void TForm1::aaa1Click()
+{
+}
+
+void TForm1::N57Click()
+{
+}
+
+void TForm1::N56Click()
+{
+}
+
+void TForm1::NoiseReductionClick()
+{
+}
+
+void TForm1::N65Click()
+{
+}
+
+void TForm1::N55Click()
+{
+}

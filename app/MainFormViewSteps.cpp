@@ -24,32 +24,6 @@ QString Q(const std::string& s)
 
 } // namespace
 
-void TForm1::ConnectViewCommands()
-{
-    const struct {
-        QAction* action;
-        int mode;
-    } commands[] = {
-        { Actions->TOBI_All, analysis::kModeTobiAll },
-        { Actions->TOBI_W, analysis::kModeTobiWhite },
-        { Actions->TOBI_R, analysis::kModeTobiRed },
-        { Actions->TOBI_G, analysis::kModeTobiGreen },
-        { Actions->TOBI_B, analysis::kModeTobiBlue },
-        { Actions->CHANNEL_ALL, analysis::kModeAllChannels },
-        { Actions->CHANNEL_R, analysis::kModeRed },
-        { Actions->CHANNEL_G, analysis::kModeGreen },
-        { Actions->CHANNEL_B, analysis::kModeBlue },
-        { Actions->CHANNEL_ROVER, analysis::kModeRedOver },
-        { Actions->CHANNEL_GOVER, analysis::kModeGreenOver },
-        { Actions->CHANNEL_BOVER, analysis::kModeBlueOver },
-        { Actions->CHANNEL_WOVER, analysis::kModeWhiteOver },
-        { Actions->YCbCrWarning, analysis::kModeYccWarning },
-    };
-    for (const auto& c : commands)
-        connect(c.action, &QAction::triggered, this, [this, mode = c.mode] { ViewCommand(mode); });
-    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
-}
-
 QAction* TForm1::ViewModeAction(int mode) const
 {
     switch (mode) {
