@@ -35,6 +35,7 @@
 #include "imaging/Bitmap.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Progress.h"
+#include "processing/PictureStep.h"
 
 class QLabel;
 class QProgressBar;
@@ -440,15 +441,11 @@ public:
     // Tells the registered views that the picture on screen changed, and
     // enables the picture commands for it.
     void TellPictureChanged(TPictureChange change);
-    // A step of a picture command: reads the source, writes the whole result
-    // (which may have another size), reports its progress.
-    using TPictureStep = std::function<void(
-        const imaging::Bitmap& source, imaging::Bitmap& result, const platform::Progress& progress)>;
     // Runs a picture command's step: the picture owner's guard, the task text
     // and the progress bar while `step` works from the source into a new
     // picture, then that picture as the new source. False when the guard
     // refused (no picture) or the step failed (the picture is then unchanged).
-    bool RunPictureStep(const QString& task, const TPictureStep& step);
+    bool RunPictureStep(const QString& task, const processing::PictureStep& step);
     // Shows a modal dialog; true for OK. Tests answer every dialog through DialogHook.
     bool RunDialog(QDialog& dialog);
     std::function<bool(QDialog& dialog)> DialogHook;

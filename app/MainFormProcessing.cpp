@@ -14,7 +14,7 @@ bool TForm1::RunDialog(QDialog& dialog)
     return DialogHook ? DialogHook(dialog) : dialog.exec() == QDialog::Accepted;
 }
 
-bool TForm1::RunPictureStep(const QString& task, const TPictureStep& step)
+bool TForm1::RunPictureStep(const QString& task, const processing::PictureStep& step)
 {
     if (!Picture->PrepareEdit())
         return false;
