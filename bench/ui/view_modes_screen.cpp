@@ -98,6 +98,12 @@ int Shots(const std::string& outDir, const std::string& photo, const std::string
         form->Timer2->stop();
         shot(c.name);
     }
+    // Turned while the all-channel check blinks: the photo turns, the blink ends.
+    a.TOBI_All->trigger();
+    form->Timer2Timer();
+    form->Rolate_90Plus();
+    shot("turned-while-blinking");
+    form->Rolate_0Click();
     if (!monitor.empty()) {
         form->OutputProfileName = monitor;
         form->InputProfileName.clear();
