@@ -442,9 +442,10 @@ public:
     // enables the picture commands for it.
     void TellPictureChanged(TPictureChange change);
     // Runs a picture command's step: the picture owner's guard, the task text
-    // and the progress bar while `step` works from the source into a new
-    // picture, then that picture as the new source. False when the guard
-    // refused (no picture) or the step failed (the picture is then unchanged).
+    // and the progress bar (none for an empty text) while `step` works from the
+    // source into a new picture, then that picture as the new source. False
+    // when the guard refused (no picture) or the step failed (the picture is
+    // then unchanged).
     bool RunPictureStep(const QString& task, const processing::PictureStep& step);
     // Shows a modal dialog; true for OK. Tests answer every dialog through DialogHook.
     bool RunDialog(QDialog& dialog);

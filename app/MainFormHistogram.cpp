@@ -2,6 +2,7 @@
 // storing full histograms in the cache file, the automatic calculation after
 // a preview, the recalculation of the current file and the batch over the
 // checked files.
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -10,15 +11,36 @@
 #include "analysis/HistogramFile.h"
 #include "analysis/ui/HistProgress.h"
 #include "analysis/ui/HistogramFrame.h"
+#include "app/EventHook.h"
 #include "app/HistogramFileView.h"
 #include "app/MainForm.h"
 #include "app/PictureOnScreen.h"
 #include "catalogue/StoredHistogram.h"
 
+THistogramFileView::THistogramFileView(TForm1& window, THistogramFrame& panel)
+    : window_(window)
+    , panel_(panel)
+{
+    showHook_ = new TEventHook(&panel_, [this](QObject*, QEvent* event) {
+        if (event->type() == QEvent::Show && pending_) {
+            pending_ = false;
+            ShowTables(window_.Picture->Source());
+        }
+        return false;
+    });
+    panel_.installEventFilter(showHook_);
+}
+
+THistogramFileView::~THistogramFileView()
+{
+    delete showHook_;
+}
+
 void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
 {
     if (!file.Record) {
         edited_ = false;
+        pending_ = false;
         panel_.ClearChart();
         return;
     }
@@ -26,6 +48,7 @@ void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
     if (panel_.CurrentFile == record.FileName && !edited_)
         return;
     edited_ = false;
+    pending_ = false;
     panel_.CurrentFile = record.FileName;
     if (window_.CacheFile && catalogue::LoadStoredHistogram(*window_.CacheFile, record, panel_.VX_Histogram1)) {
         panel_.RefreshChart();
@@ -47,6 +70,7 @@ void THistogramFileView::PictureChanged(const TCurrentFile& file, const imaging:
 {
     if (!file.Record)
         return;
+    pending_ = false;
     if (change == TPictureChange::Opened) {
         // The file's own picture again: its stored or preview tables replace an edited picture's.
         if (edited_) {
@@ -56,11 +80,17 @@ void THistogramFileView::PictureChanged(const TCurrentFile& file, const imaging:
         }
         return;
     }
-    // The tables of the picture as it is now. The colour charts read the file
-    // itself, so they are not drawn again for it.
     edited_ = true;
     panel_.CurrentFile = file.Record->FileName;
-    panel_.VX_Histogram1.Compute(source);
+    if (panel_.isVisible())
+        ShowTables(source);
+    else
+        pending_ = true;
+}
+
+void THistogramFileView::ShowTables(const imaging::Bitmap& picture)
+{
+    panel_.VX_Histogram1.Compute(picture);
     if (panel_.Mode() <= analysis::ModeHsv)
         panel_.RefreshChart();
 }

@@ -18,16 +18,20 @@ bool TForm1::RunPictureStep(const QString& task, const processing::PictureStep& 
 {
     if (!Picture->PrepareEdit())
         return false;
-    ShowTaskText(task);
+    // A quick step without a task text (a turn) leaves the status bar to the thumbnail maker's task.
+    const bool shown = !task.isEmpty();
+    if (shown)
+        ShowTaskText(task);
     imaging::Bitmap result;
     bool done = true;
     try {
-        step(Picture->Source(), result, TaskBarProgress());
+        step(Picture->Source(), result, shown ? TaskBarProgress() : platform::Progress());
     } catch (const std::exception&) {
         // Out of memory or a failed read: the picture stays as it was.
         done = false;
     }
-    EndTask();
+    if (shown)
+        EndTask();
     if (!done || result.Empty())
         return false;
     Picture->ReplaceSource(std::move(result));

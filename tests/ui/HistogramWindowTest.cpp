@@ -109,7 +109,10 @@ TEST_F(HistogramWindowTest, ATurnInThePictureViewShowsTheTurnedPicturesTablesUnt
     // Opening leaves the thumbnail's preview.
     EXPECT_LT(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
 
+    // The panel is hidden behind the picture view; it counts the turned picture when it shows again.
     form->Rolate_90Plus();
+    form->N5Click();
+    ASSERT_TRUE(panel.isVisible());
     analysis::TVX_Histogram turned;
     turned.Compute(form->Picture->Source());
     ASSERT_EQ(form->Picture->Source().Width(), 200);
@@ -118,5 +121,6 @@ TEST_F(HistogramWindowTest, ATurnInThePictureViewShowsTheTurnedPicturesTablesUnt
 
     // The file opened again is the file's own picture: its preview comes back.
     form->Open1Click(form->DrawGrid1);
+    form->N5Click();
     EXPECT_LT(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
 }
