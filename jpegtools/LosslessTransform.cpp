@@ -6,6 +6,9 @@
 
 #include "imaging/FileBuffer.h"
 #include "jpegtools/ExifAfterTurn.h"
+#include "jpegtools/JpegSegments.h"
+#include "jpegtools/OtherMetadataAfterTurn.h"
+#include "jpegtools/TrailerAfterTurn.h"
 #include "platform/AtomicFile.h"
 
 namespace jpegtools {
@@ -39,12 +42,67 @@ bool IsProgressive(const uint8_t* data, size_t size)
     return false;
 }
 
+// The picture size from the frame header. Read here rather than through
+// TurboJPEG, which refuses samplings it has no name for (4:1:1 turned to 1:4).
+bool PictureSize(const uint8_t* data, size_t size, int& width, int& height)
+{
+    metadata::FileReader reader(data, size);
+    const SegmentWalk walk = WalkSegments(reader);
+    FrameHeader frame;
+    if (!walk.Ok() || !ReadFrameHeader(reader, walk, frame))
+        return false;
+    width = frame.width;
+    height = frame.height;
+    return true;
+}
+
+int Operation(const Turn& turn)
+{
+    static const int plain[4] = { TJXOP_NONE, TJXOP_ROT90, TJXOP_ROT180, TJXOP_ROT270 };
+    // Mirrored left-right first, then turned.
+    static const int mirrored[4] = { TJXOP_HFLIP, TJXOP_TRANSVERSE, TJXOP_VFLIP, TJXOP_TRANSPOSE };
+    return turn.mirrored ? mirrored[turn.code] : plain[turn.code];
+}
+
+bool TurnPicture(const uint8_t* data, size_t size, const Turn& turn, bool turnFurtherPictures,
+    std::vector<uint8_t>& out, std::string& error);
+
+// Turns one picture of a multi-picture file as the first was turned; its own
+// trailer is kept but the pictures an index of its own may name stay as they are.
+bool TurnFurtherPicture(const uint8_t* data, size_t size, const Turn& turn, std::vector<uint8_t>& out)
+{
+    std::string error;
+    return TurnPicture(data, size, turn, false, out, error);
+}
+
+bool TurnPicture(const uint8_t* data, size_t size, const Turn& turn, bool turnFurtherPictures,
+    std::vector<uint8_t>& out, std::string& error)
+{
+    TurnedJpeg turned;
+    if (!TurnJpegStream(data, size, turn, true, turned, error))
+        return false;
+    AlignExifWithTurn(turned.bytes, turn, { turned.sourceWidth, turned.sourceHeight, turned.width, turned.height });
+    AlignOtherMetadataWithTurn(turned.bytes, turn);
+    const size_t end = ImageEnd(data, size);
+    if (end != 0 && end < size) {
+        TrailerPictureTurn further;
+        if (turnFurtherPictures)
+            further = [&turn](const uint8_t* p, size_t n, std::vector<uint8_t>& o) {
+                return TurnFurtherPicture(p, n, turn, o);
+            };
+        KeepTrailer(data, size, end, turned.bytes, further);
+    }
+    out = std::move(turned.bytes);
+    return true;
+}
+
 } // namespace
 
-bool TurnJpegStream(const uint8_t* data, size_t size, int code, bool copyMarkers, TurnedJpeg& out, std::string& error)
+bool TurnJpegStream(
+    const uint8_t* data, size_t size, const Turn& turn, bool copyMarkers, TurnedJpeg& out, std::string& error)
 {
-    if (code < 1 || code > 3) {
-        error = "no turn of code " + std::to_string(code);
+    if (turn.code < 0 || turn.code > 3 || (turn.code == 0 && !turn.mirrored)) {
+        error = "no turn of code " + std::to_string(turn.code);
         return false;
     }
     std::unique_ptr<void, TjCloser> handle(tjInitTransform());
@@ -52,15 +110,12 @@ bool TurnJpegStream(const uint8_t* data, size_t size, int code, bool copyMarkers
         error = tjGetErrorStr2(nullptr);
         return false;
     }
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(handle.get(), data, static_cast<unsigned long>(size), &out.sourceWidth, &out.sourceHeight,
-            &subsampling, &colourspace)
-        != 0) {
-        error = tjGetErrorStr2(handle.get());
+    if (!PictureSize(data, size, out.sourceWidth, out.sourceHeight)) {
+        error = "not a readable JPEG picture";
         return false;
     }
     tjtransform transform {};
-    transform.op = code == 1 ? TJXOP_ROT90 : code == 2 ? TJXOP_ROT180 : TJXOP_ROT270;
+    transform.op = Operation(turn);
     transform.options
         = TJXOPT_TRIM | (copyMarkers ? 0 : TJXOPT_COPYNONE) | (IsProgressive(data, size) ? TJXOPT_PROGRESSIVE : 0);
     unsigned char* dst = nullptr;
@@ -72,24 +127,27 @@ bool TurnJpegStream(const uint8_t* data, size_t size, int code, bool copyMarkers
         error = tjGetErrorStr2(handle.get());
         return false;
     }
-    if (tjDecompressHeader3(handle.get(), dst, dstSize, &width, &height, &subsampling, &colourspace) != 0) {
-        error = tjGetErrorStr2(handle.get());
+    if (!PictureSize(dst, dstSize, out.width, out.height)) {
+        error = "the turned picture cannot be read";
         return false;
     }
     out.bytes.assign(dst, dst + dstSize);
-    out.width = width;
-    out.height = height;
     return true;
+}
+
+bool HasMirroredOrientation(const uint8_t* data, size_t size)
+{
+    const int orientation = ExifOrientation(data, size);
+    return orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7;
 }
 
 bool TurnPhoto(const uint8_t* data, size_t size, int code, std::vector<uint8_t>& out, std::string& error)
 {
-    TurnedJpeg turned;
-    if (!TurnJpegStream(data, size, code, true, turned, error))
+    if (code < 1 || code > 3) {
+        error = "no turn of code " + std::to_string(code);
         return false;
-    AlignExifWithTurn(turned.bytes, code, { turned.sourceWidth, turned.sourceHeight, turned.width, turned.height });
-    out = std::move(turned.bytes);
-    return true;
+    }
+    return TurnPicture(data, size, { code, HasMirroredOrientation(data, size) }, true, out, error);
 }
 
 int jpegtran(int code, int option, const char* source, const char* destination)
@@ -106,7 +164,7 @@ int jpegtran(int code, int option, const char* source, const char* destination)
             return 3;
     } else {
         TurnedJpeg turned;
-        if (!TurnJpegStream(input.data.get(), input.size, code, false, turned, error))
+        if (code < 1 || code > 3 || !TurnJpegStream(input.data.get(), input.size, { code }, false, turned, error))
             return 3;
         output = std::move(turned.bytes);
     }
