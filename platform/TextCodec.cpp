@@ -170,4 +170,23 @@ std::string DecodeText(std::string_view bytes)
     return Cp932ToUtf8(bytes);
 }
 
+bool Utf8ToCp932(std::string_view utf8, std::string& out)
+{
+    out.clear();
+    if (!IsValidUtf8(utf8))
+        return false;
+    const iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    out.resize(utf8.size() * 2 + 4); // CP932 never takes more bytes than UTF-8 plus a margin
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* o = out.data();
+    size_t oLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &o, &oLeft) != static_cast<size_t>(-1) && inLeft == 0;
+    iconv_close(cd);
+    out.resize(ok ? out.size() - oLeft : 0);
+    return ok;
+}
+
 } // namespace platform

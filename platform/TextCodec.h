@@ -19,5 +19,8 @@ std::string Cp932ToUtf8(std::string_view bytes);
 std::string JisToUtf8(std::string_view bytes);
 // Taken as UTF-8 when the bytes are valid UTF-8, otherwise decoded from CP932.
 std::string DecodeText(std::string_view bytes);
+// A UTF-8 text written in CP932; false when the text is not valid UTF-8 or
+// holds a character CP932 cannot represent (nothing is replaced).
+bool Utf8ToCp932(std::string_view utf8, std::string& out);
 
 } // namespace platform

@@ -154,13 +154,13 @@ TEST(MarkerEdit, SegmentsWrittenDroppedAndKept)
         EXPECT_EQ(Codes(e.after), c.codes);
         EXPECT_EQ(ImageData(e.after), ImageData(photo));
     }
-    // The replaced profile: one segment of profile size + 100, the 3,000 bytes then 84 zeros.
+    // The replaced profile: one segment holding exactly the header and the 3,000 bytes, no padding.
     const Bytes added = Edit(photo, add).after;
     const Seg icc = Segments(added)[1];
     ASSERT_EQ(icc.code, 0xE2);
-    EXPECT_EQ(icc.length, 3100u);
+    EXPECT_EQ(icc.length, 2u + 14u + 3000u);
     EXPECT_EQ(Bytes(added.begin() + icc.offset + 18, added.begin() + icc.offset + 18 + 3000), Profile(3000));
-    EXPECT_EQ(Bytes(added.begin() + icc.offset + 3018, added.begin() + icc.offset + 3102), Bytes(84, 0));
+    EXPECT_EQ(Segments(added)[2].offset, icc.offset + 2 + icc.length);
 }
 
 TEST(MarkerEdit, ConvertingToJfifWritesTheEighteenByteHeaderAfterSoi)
@@ -276,10 +276,8 @@ TEST(MarkerEdit, OversizedParts)
     std::string error;
     EXPECT_FALSE(jpegtools::IccSegments({}, segments, error));
     EXPECT_FALSE(jpegtools::IccSegments(Bytes(256 * 65519 + 1, 1), segments, error));
-    EXPECT_TRUE(jpegtools::IccSegments(Bytes(65435, 1), segments, error));
-    EXPECT_EQ(segments.size(), 2u + 65535u); // one padded segment
-    EXPECT_TRUE(jpegtools::IccSegments(Bytes(65436, 1), segments, error));
-    EXPECT_EQ(segments.size(), 4u + 14u + 65436u); // too large for the padding: one bare chunk
+    EXPECT_TRUE(jpegtools::IccSegments(Bytes(65519, 1), segments, error));
+    EXPECT_EQ(segments.size(), 4u + 14u + 65519u); // the largest single segment, no padding
     EXPECT_TRUE(jpegtools::IccSegments(Bytes(65520, 1), segments, error));
     EXPECT_EQ(segments.size(), 2 * (4u + 14u) + 65520u); // two chunks
     EXPECT_FALSE(jpegtools::CommentSegment(std::string(65533, 'a'), segments, error));
