@@ -242,19 +242,25 @@ bool WriteEditedJpeg(const std::string& path, const MarkerEdit& edit, platform::
     }
 
     // The plan of the new file: the new segments stand behind the leading
-    // APP0/APP1 segments (JFIF, Exif, XMP), as cameras and editors put them.
+    // APP0 and APP1 segments that stay (JFIF, Exif, XMP), as cameras and
+    // editors put them.
     std::vector<Piece> plan;
     const auto add = [&plan](const std::vector<uint8_t>& bytes) {
         if (!bytes.empty())
             plan.emplace_back().bytes = bytes;
     };
     add({ 0xFF, kSOI });
+    if (edit.toJfif)
+        add(jfif);
     bool placed = false;
     size_t mpfPiece = 0, scanPiece = 0;
     uint64_t oldMpf = 0;
     for (const JpegSegment& s : walk.segments) {
-        if (edit.toJfif && plan.size() == 1)
-            add(jfif);
+        const bool drop = (s.code == kAPP2 && edit.icc != IccChange::Keep && IsIccSegment(reader, s))
+            || (s.code == kCOM && edit.CommentChanged()) || (s.code == kAPP1 && edit.toJfif)
+            || (edit.toJfif && hadJfif && IsJfifSegment(s));
+        if (drop)
+            continue;
         if (!placed && s.code != kAPP0 && s.code != kAPP1) {
             add(icc);
             add(comment);
@@ -267,11 +273,6 @@ bool WriteEditedJpeg(const std::string& path, const MarkerEdit& edit, platform::
                 return false;
             break;
         }
-        const bool drop = (s.code == kAPP2 && edit.icc != IccChange::Keep && IsIccSegment(reader, s))
-            || (s.code == kCOM && edit.CommentChanged()) || (s.code == kAPP1 && edit.toJfif)
-            || (edit.toJfif && hadJfif && IsJfifSegment(s));
-        if (drop)
-            continue;
         if (s.code == kAPP2 && s.identifier == "MPF" && mpfPiece == 0) {
             mpfPiece = plan.size();
             oldMpf = s.offset;
