@@ -183,10 +183,11 @@ bool AlignMpfIndex(const std::string& path, std::vector<Piece>& plan, size_t mpf
     if (found != MpfFound::Index)
         return true;
     for (const MpfEntry& e : index.entries) {
-        const int64_t at = e.offset == 0 ? int64_t(e.size) + grown : int64_t(e.offset) + shift;
-        // An offset that pointed into the segments before the image data pointed nowhere sound; it stays.
-        if (e.offset != 0 && oldMpf + 4 + 4 + e.offset < oldScan)
+        // A first picture of no stated size, and an offset into the segments
+        // before the image data (which pointed nowhere sound), stay as they are.
+        if ((e.offset == 0 && e.size == 0) || (e.offset != 0 && oldMpf + 4 + 4 + e.offset < oldScan))
             continue;
+        const int64_t at = e.offset == 0 ? int64_t(e.size) + grown : int64_t(e.offset) + shift;
         if (at < 0 || at > int64_t(UINT32_MAX)) {
             error = "MPF (マルチピクチャー) のインデックスを直せないため、この編集はできません。";
             return false;
