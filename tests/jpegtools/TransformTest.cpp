@@ -28,6 +28,65 @@ const PictureShape kPictures[] = {
     { "greyscale progressive", 50, 19, 1, 1, 1, true },
 };
 
+// The picture as a viewer shows it with Orientation o applied.
+Pixels Oriented(const Pixels& p, int o)
+{
+    const bool swap = o >= 5;
+    Pixels out { swap ? p.height : p.width, swap ? p.width : p.height, p.components, Bytes(p.samples.size()) };
+    const int w = p.width, h = p.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int to[9][2] = { {}, { x, y }, { w - 1 - x, y }, { w - 1 - x, h - 1 - y }, { x, h - 1 - y }, { y, x },
+                { h - 1 - y, x }, { h - 1 - y, w - 1 - x }, { y, w - 1 - x } };
+            const auto [tx, ty] = to[o];
+            for (int c = 0; c < p.components; ++c)
+                out.samples[(size_t(ty) * out.width + tx) * p.components + c]
+                    = p.samples[(size_t(y) * w + x) * p.components + c];
+        }
+    return out;
+}
+
+int WorstDifference(const Pixels& a, const Pixels& b)
+{
+    if (a.width != b.width || a.height != b.height || a.samples.size() != b.samples.size())
+        return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.samples.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.samples[i]) - int(b.samples[i])));
+    return worst;
+}
+
+// What the metadata reader finds in a file: its record and the embedded thumbnail.
+struct ReadBack {
+    explicit ReadBack(const Bytes& file)
+    {
+        testsupport::TempDir dir;
+        const auto path = dir.Path() / "r.jpg";
+        testsupport::WriteFile(path, file);
+        metadata::PhotoshopLocator locator;
+        metadata::ReadExifData(path.string(), thumb, locator, exif);
+    }
+    metadata::TExifData exif;
+    imaging::Bitmap thumb;
+};
+
+// The Orientation values of every Exif segment (little-endian fixtures).
+std::vector<int> Orientations(const Bytes& jpeg)
+{
+    std::vector<int> found;
+    for (const Seg& s : Segments(jpeg)) {
+        const size_t tiff = s.offset + 4 + 6;
+        if (s.code != 0xE1 || jpeg[s.offset + 4] != 'E' || jpeg[tiff] != 'I')
+            continue;
+        const auto u16 = [&](size_t at) { return jpeg[tiff + at] | jpeg[tiff + at + 1] << 8; };
+        const size_t ifd0 = u16(4) | size_t(u16(6)) << 16;
+        for (int i = 0; i < u16(ifd0); ++i)
+            if (u16(ifd0 + 2 + 12 * i) == 274)
+                found.push_back(u16(ifd0 + 2 + 12 * i + 8));
+    }
+    return found;
+}
+
 } // namespace
 
 TEST(LosslessTransform, PixelsMatchJpegtranForEveryLayout)
@@ -67,13 +126,9 @@ TEST(LosslessTransform, OrientationThumbnailAndDimensionsFollowTheTurn)
                 std::vector<uint8_t> turned;
                 std::string error;
                 ASSERT_TRUE(jpegtools::TurnPhoto(photo.data(), photo.size(), code, turned, error)) << error;
-                testsupport::TempDir dir;
-                const auto path = dir.Path() / "t.jpg";
-                testsupport::WriteFile(path, turned);
-                metadata::TExifData exif;
-                metadata::PhotoshopLocator locator;
-                imaging::Bitmap thumb;
-                metadata::ReadExifData(path.string(), thumb, locator, exif);
+                const ReadBack back(turned);
+                const metadata::TExifData& exif = back.exif;
+                const imaging::Bitmap& thumb = back.thumb;
                 ASSERT_EQ(exif.ContainerKind, 1);
                 const Pixels picture = Decode(turned);
                 // Orientation 1 ("左上"; the fixture had 6), pixel dimensions of the turned (and trimmed) picture.
@@ -118,67 +173,6 @@ TEST(LosslessTransform, LibraryCallFillsTheDestinationOrFailsLeavingIt)
     EXPECT_EQ(testsupport::ReadFile(out), expected);
 }
 
-namespace {
-
-// The picture as a viewer shows it with Orientation o applied.
-Pixels Oriented(const Pixels& p, int o)
-{
-    const bool swap = o >= 5;
-    Pixels out { swap ? p.height : p.width, swap ? p.width : p.height, p.components, Bytes(p.samples.size()) };
-    const int w = p.width, h = p.height;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int to[9][2] = { {}, { x, y }, { w - 1 - x, y }, { w - 1 - x, h - 1 - y }, { x, h - 1 - y }, { y, x },
-                { h - 1 - y, x }, { h - 1 - y, w - 1 - x }, { y, w - 1 - x } };
-            const auto [tx, ty] = to[o];
-            for (int c = 0; c < p.components; ++c)
-                out.samples[(size_t(ty) * out.width + tx) * p.components + c]
-                    = p.samples[(size_t(y) * w + x) * p.components + c];
-        }
-    return out;
-}
-
-int WorstDifference(const Pixels& a, const Pixels& b)
-{
-    if (a.width != b.width || a.height != b.height || a.samples.size() != b.samples.size())
-        return 256;
-    int worst = 0;
-    for (size_t i = 0; i < a.samples.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.samples[i]) - int(b.samples[i])));
-    return worst;
-}
-
-metadata::TExifData ReadBack(const Bytes& file)
-{
-    testsupport::TempDir dir;
-    const auto path = dir.Path() / "r.jpg";
-    testsupport::WriteFile(path, file);
-    metadata::TExifData exif;
-    metadata::PhotoshopLocator locator;
-    imaging::Bitmap thumb;
-    metadata::ReadExifData(path.string(), thumb, locator, exif);
-    return exif;
-}
-
-// The Orientation values of every Exif segment (little-endian fixtures).
-std::vector<int> Orientations(const Bytes& jpeg)
-{
-    std::vector<int> found;
-    for (const Seg& s : Segments(jpeg)) {
-        const size_t tiff = s.offset + 4 + 6;
-        if (s.code != 0xE1 || jpeg[s.offset + 4] != 'E' || jpeg[tiff] != 'I')
-            continue;
-        const auto u16 = [&](size_t at) { return jpeg[tiff + at] | jpeg[tiff + at + 1] << 8; };
-        const size_t ifd0 = u16(4) | size_t(u16(6)) << 16;
-        for (int i = 0; i < u16(ifd0); ++i)
-            if (u16(ifd0 + 2 + 12 * i) == 274)
-                found.push_back(u16(ifd0 + 2 + 12 * i + 8));
-    }
-    return found;
-}
-
-} // namespace
-
 TEST(LosslessTransform, EveryOrientationLooksAsItDidAfterTheTurnItAsksFor)
 {
     // Whole blocks (no edge trimmed) and no chroma subsampling, so only the rounding of the
@@ -192,7 +186,7 @@ TEST(LosslessTransform, EveryOrientationLooksAsItDidAfterTheTurnItAsksFor)
     for (const Case& c : cases) {
         SCOPED_TRACE("orientation " + std::to_string(c.orientation));
         const Bytes photo = InsertSegment(picture, 0xE1, ExifPayload(uint16_t(c.orientation), 48, 32, {}));
-        EXPECT_EQ(ReadBack(photo).Main.RotationHint, c.code);
+        EXPECT_EQ(ReadBack(photo).exif.Main.RotationHint, c.code);
         std::vector<uint8_t> turned;
         std::string error;
         ASSERT_TRUE(jpegtools::TurnPhoto(photo.data(), photo.size(), c.code, turned, error)) << error;
@@ -217,12 +211,12 @@ TEST(LosslessTransform, EveryExifSegmentIsResetAndTheFirstIsTheOneRead)
     photo = InsertSegment(photo, 0xE1, ExifPayload(3, 64, 48, thumbnail));
     photo = InsertSegment(photo, 0xE1, ExifPayload(6, 64, 48, thumbnail));
     EXPECT_EQ(Orientations(photo), std::vector<int>({ 6, 3 }));
-    EXPECT_EQ(ReadBack(photo).Main.RotationHint, 1); // the first segment's 6, not the second's 3
+    EXPECT_EQ(ReadBack(photo).exif.Main.RotationHint, 1); // the first segment's 6, not the second's 3
     std::vector<uint8_t> turned;
     std::string error;
     ASSERT_TRUE(jpegtools::TurnPhoto(photo.data(), photo.size(), 1, turned, error)) << error;
     EXPECT_EQ(Orientations(turned), std::vector<int>({ 1, 1 }));
-    EXPECT_EQ(ReadBack(turned).Main.RotationHint, 0);
+    EXPECT_EQ(ReadBack(turned).exif.Main.RotationHint, 0);
 }
 
 TEST(LosslessTransform, XmpOrientationAndJfxxThumbnailsFollowTheTurn)
