@@ -64,42 +64,33 @@ int Operation(const Turn& turn)
     return turn.mirrored ? mirrored[turn.code] : plain[turn.code];
 }
 
-bool TurnPicture(const uint8_t* data, size_t size, const Turn& turn, bool turnFurtherPictures,
-    std::vector<uint8_t>& out, std::string& error);
+bool TurnPicture(
+    const uint8_t* data, size_t size, const Turn& turn, bool turnFurtherPictures, TurnedPhoto& out, std::string& error);
+
+void Join(const TurnedPhoto& parts, std::vector<uint8_t>& out)
+{
+    out.clear();
+    out.reserve(parts.Size());
+    out.insert(out.end(), parts.head.begin(), parts.head.end());
+    out.insert(out.end(), parts.body, parts.body + parts.bodySize);
+    out.insert(out.end(), parts.trailer.begin(), parts.trailer.end());
+}
 
 // Turns one picture of a multi-picture file as the first was turned; its own
 // trailer is kept but the pictures an index of its own may name stay as they are.
 bool TurnFurtherPicture(const uint8_t* data, size_t size, const Turn& turn, std::vector<uint8_t>& out)
 {
     std::string error;
-    return TurnPicture(data, size, turn, false, out, error);
-}
-
-bool TurnPicture(const uint8_t* data, size_t size, const Turn& turn, bool turnFurtherPictures,
-    std::vector<uint8_t>& out, std::string& error)
-{
-    TurnedJpeg turned;
-    if (!TurnJpegStream(data, size, turn, true, turned, error))
+    TurnedPhoto parts;
+    if (!TurnPicture(data, size, turn, false, parts, error))
         return false;
-    AlignExifWithTurn(turned.bytes, turn, { turned.sourceWidth, turned.sourceHeight, turned.width, turned.height });
-    AlignOtherMetadataWithTurn(turned.bytes, turn);
-    const size_t end = ImageEnd(data, size);
-    if (end != 0 && end < size) {
-        TrailerPictureTurn further;
-        if (turnFurtherPictures)
-            further = [&turn](const uint8_t* p, size_t n, std::vector<uint8_t>& o) {
-                return TurnFurtherPicture(p, n, turn, o);
-            };
-        KeepTrailer(data, size, end, turned.bytes, further);
-    }
-    out = std::move(turned.bytes);
+    Join(parts, out);
     return true;
 }
 
-} // namespace
-
-bool TurnJpegStream(
-    const uint8_t* data, size_t size, const Turn& turn, bool copyMarkers, TurnedJpeg& out, std::string& error)
+// The transform into a buffer of the library's own; false with the reason.
+bool Transform(const uint8_t* data, size_t size, const Turn& turn, bool copyMarkers, TurnedPhoto& out,
+    TurnedJpeg& sizes, std::string& error)
 {
     if (turn.code < 0 || turn.code > 3 || (turn.code == 0 && !turn.mirrored)) {
         error = "no turn of code " + std::to_string(turn.code);
@@ -110,7 +101,7 @@ bool TurnJpegStream(
         error = tjGetErrorStr2(nullptr);
         return false;
     }
-    if (!PictureSize(data, size, out.sourceWidth, out.sourceHeight)) {
+    if (!PictureSize(data, size, sizes.sourceWidth, sizes.sourceHeight)) {
         error = "not a readable JPEG picture";
         return false;
     }
@@ -122,16 +113,68 @@ bool TurnJpegStream(
     unsigned long dstSize = 0;
     const int rc = tjTransform(
         handle.get(), data, static_cast<unsigned long>(size), 1, &dst, &dstSize, &transform, TJFLAG_STOPONWARNING);
-    std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(dst, tjFree);
+    out.buffer.reset(dst);
     if (rc != 0 || !dst || dstSize == 0) {
         error = tjGetErrorStr2(handle.get());
         return false;
     }
-    if (!PictureSize(dst, dstSize, out.width, out.height)) {
+    if (!PictureSize(dst, dstSize, sizes.width, sizes.height)) {
         error = "the turned picture cannot be read";
         return false;
     }
-    out.bytes.assign(dst, dst + dstSize);
+    out.body = dst;
+    out.bodySize = dstSize;
+    return true;
+}
+
+bool TurnPicture(
+    const uint8_t* data, size_t size, const Turn& turn, bool turnFurtherPictures, TurnedPhoto& out, std::string& error)
+{
+    TurnedJpeg sizes;
+    if (!Transform(data, size, turn, true, out, sizes, error))
+        return false;
+    // The segments up to the image data go into a buffer of their own, where the metadata are aligned.
+    size_t headSize = 0;
+    {
+        metadata::FileReader reader(out.body, out.bodySize);
+        const SegmentWalk walk = WalkSegments(reader);
+        if (!walk.Ok() || !walk.reachedScan) {
+            error = "the turned picture cannot be read";
+            return false;
+        }
+        headSize = static_cast<size_t>(walk.segments.back().End());
+    }
+    out.head.assign(out.body, out.body + headSize);
+    out.body += headSize;
+    out.bodySize -= headSize;
+    AlignExifWithTurn(out.head, turn, { sizes.sourceWidth, sizes.sourceHeight, sizes.width, sizes.height });
+    AlignOtherMetadataWithTurn(out.head, turn);
+    const size_t end = ImageEnd(data, size);
+    if (end != 0 && end < size) {
+        TrailerPictureTurn further;
+        if (turnFurtherPictures)
+            further = [&turn](const uint8_t* p, size_t n, std::vector<uint8_t>& o) {
+                return TurnFurtherPicture(p, n, turn, o);
+            };
+        KeepTrailer(data, size, end, out.head, out.head.size() + out.bodySize, out.trailer, further);
+    }
+    return true;
+}
+
+} // namespace
+
+void TransformBufferFree::operator()(unsigned char* buffer) const
+{
+    tjFree(buffer);
+}
+
+bool TurnJpegStream(
+    const uint8_t* data, size_t size, const Turn& turn, bool copyMarkers, TurnedJpeg& out, std::string& error)
+{
+    TurnedPhoto turned;
+    if (!Transform(data, size, turn, copyMarkers, turned, out, error))
+        return false;
+    out.bytes.assign(turned.body, turned.body + turned.bodySize);
     return true;
 }
 
@@ -143,10 +186,20 @@ bool HasMirroredOrientation(const uint8_t* data, size_t size)
 
 bool TurnPhoto(const uint8_t* data, size_t size, int code, std::vector<uint8_t>& out, std::string& error)
 {
+    TurnedPhoto parts;
+    if (!TurnPhoto(data, size, code, parts, error))
+        return false;
+    Join(parts, out);
+    return true;
+}
+
+bool TurnPhoto(const uint8_t* data, size_t size, int code, TurnedPhoto& out, std::string& error)
+{
     if (code < 1 || code > 3) {
         error = "no turn of code " + std::to_string(code);
         return false;
     }
+    out = {};
     return TurnPicture(data, size, { code, HasMirroredOrientation(data, size) }, true, out, error);
 }
 

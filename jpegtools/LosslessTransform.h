@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,23 @@ struct TurnedJpeg {
     int sourceWidth = 0, sourceHeight = 0;
 };
 
+// Frees a buffer the transform library allocated.
+struct TransformBufferFree {
+    void operator()(unsigned char* buffer) const;
+};
+
+// A turned photo in three parts, written one after the other: its segments up
+// to the image data (where the metadata are aligned), the image data as the
+// transform left them (not copied), and what followed the picture's end.
+struct TurnedPhoto {
+    std::vector<uint8_t> head;
+    std::unique_ptr<unsigned char[], TransformBufferFree> buffer; // holds the image data
+    const uint8_t* body = nullptr;
+    size_t bodySize = 0;
+    std::vector<uint8_t> trailer;
+    size_t Size() const { return head.size() + bodySize + trailer.size(); }
+};
+
 // Turns a JPEG stream with all markers copied (copyMarkers false: none).
 // False with the reason in error.
 bool TurnJpegStream(
@@ -42,6 +60,8 @@ bool HasMirroredOrientation(const uint8_t* data, size_t size);
 // picture's end (further pictures of a multi-picture file, maker data) is
 // kept, the multi-picture index pointing at the pictures where they now are.
 bool TurnPhoto(const uint8_t* data, size_t size, int code, std::vector<uint8_t>& out, std::string& error);
+// The same turn, in parts (the image data are not copied).
+bool TurnPhoto(const uint8_t* data, size_t size, int code, TurnedPhoto& out, std::string& error);
 
 // The transform as a library call: rotation code 1..3, option (1: markers
 // copied), source and destination paths. 0 when the destination holds the

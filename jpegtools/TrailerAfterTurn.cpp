@@ -17,12 +17,12 @@ struct Picture {
 
 } // namespace
 
-void KeepTrailer(const uint8_t* source, size_t size, size_t sourceEnd, std::vector<uint8_t>& turned,
-    const TrailerPictureTurn& turnPicture)
+void KeepTrailer(const uint8_t* source, size_t size, size_t sourceEnd, std::vector<uint8_t>& head, size_t firstSize,
+    std::vector<uint8_t>& trailer, const TrailerPictureTurn& turnPicture)
 {
     MpfIndex before, after;
     const bool indexed = FindMpfIndex(source, sourceEnd, before) == MpfFound::Index
-        && FindMpfIndex(turned.data(), turned.size(), after) == MpfFound::Index
+        && FindMpfIndex(head.data(), head.size(), after) == MpfFound::Index
         && before.entries.size() == after.entries.size();
 
     // The pictures the index places in the trailer, in file order, none overlapping another.
@@ -45,23 +45,23 @@ void KeepTrailer(const uint8_t* source, size_t size, size_t sourceEnd, std::vect
             && !turnPicture(source + p.from, p.to - p.from, p.turned))
             p.turned.clear();
 
-    const size_t firstSize = turned.size();
     size_t grown = size - sourceEnd;
     for (const Picture& p : pictures)
         grown = grown - (p.to - p.from) + (p.turned.empty() ? p.to - p.from : p.turned.size());
-    turned.reserve(firstSize + grown);
+    trailer.clear();
+    trailer.reserve(grown);
     size_t pos = sourceEnd;
     for (Picture& p : pictures) {
-        turned.insert(turned.end(), source + pos, source + p.from);
-        p.newFrom = turned.size();
+        trailer.insert(trailer.end(), source + pos, source + p.from);
+        p.newFrom = firstSize + trailer.size();
         if (p.turned.empty())
-            turned.insert(turned.end(), source + p.from, source + p.to);
+            trailer.insert(trailer.end(), source + p.from, source + p.to);
         else
-            turned.insert(turned.end(), p.turned.begin(), p.turned.end());
-        p.newSize = turned.size() - p.newFrom;
+            trailer.insert(trailer.end(), p.turned.begin(), p.turned.end());
+        p.newSize = firstSize + trailer.size() - p.newFrom;
         pos = p.to;
     }
-    turned.insert(turned.end(), source + pos, source + size);
+    trailer.insert(trailer.end(), source + pos, source + size);
     if (!indexed)
         return;
 
@@ -77,7 +77,7 @@ void KeepTrailer(const uint8_t* source, size_t size, size_t sourceEnd, std::vect
     for (size_t i = 0; i < after.entries.size(); ++i) {
         const MpfEntry& e = before.entries[i];
         if (e.offset == 0) {
-            PutMpfField(turned.data(), after, after.entries[i].sizeAt, static_cast<uint32_t>(firstSize));
+            PutMpfField(head.data(), after, after.entries[i].sizeAt, static_cast<uint32_t>(firstSize));
             continue;
         }
         const uint64_t from = before.base + uint64_t(e.offset);
@@ -88,9 +88,9 @@ void KeepTrailer(const uint8_t* source, size_t size, size_t sourceEnd, std::vect
         const uint64_t now = p != pictures.end() ? p->newFrom : moved(static_cast<size_t>(from));
         if (now < after.base || now - after.base > UINT32_MAX)
             continue;
-        PutMpfField(turned.data(), after, after.entries[i].offsetAt, static_cast<uint32_t>(now - after.base));
+        PutMpfField(head.data(), after, after.entries[i].offsetAt, static_cast<uint32_t>(now - after.base));
         if (p != pictures.end())
-            PutMpfField(turned.data(), after, after.entries[i].sizeAt, static_cast<uint32_t>(p->newSize));
+            PutMpfField(head.data(), after, after.entries[i].sizeAt, static_cast<uint32_t>(p->newSize));
     }
 }
 

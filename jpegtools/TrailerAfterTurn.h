@@ -16,10 +16,12 @@ namespace jpegtools {
 using TrailerPictureTurn = std::function<bool(const uint8_t* data, size_t size, std::vector<uint8_t>& out)>;
 
 // `source` is the whole source file, `sourceEnd` the offset behind its first
-// picture's end-of-image marker, `turned` the turned first picture (ending at
-// its end-of-image marker), to which the trailer is appended. Without
-// turnPicture the further pictures are carried over as they are.
-void KeepTrailer(const uint8_t* source, size_t size, size_t sourceEnd, std::vector<uint8_t>& turned,
-    const TrailerPictureTurn& turnPicture);
+// picture's end-of-image marker. The turned first picture is `firstSize`
+// bytes long (up to its end-of-image marker) and begins with `head`, its
+// segments up to the image data, where the index is rewritten; the trailer to
+// write behind it goes into `trailer`. Without turnPicture the further
+// pictures are carried over as they are.
+void KeepTrailer(const uint8_t* source, size_t size, size_t sourceEnd, std::vector<uint8_t>& head, size_t firstSize,
+    std::vector<uint8_t>& trailer, const TrailerPictureTurn& turnPicture);
 
 } // namespace jpegtools
