@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "app/FolderTree.h"
 #include "app/PathText.h"
+#include "platform/ui/DialogButtons.h"
 
 TFolderDialog::TFolderDialog(QWidget* parent)
     : QDialog(parent)
@@ -18,16 +18,9 @@ TFolderDialog::TFolderDialog(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     FolderTree = new ::FolderTree(this);
     layout->addWidget(FolderTree, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bok = new QPushButton(QStringLiteral("&OK"), this);
-    bok->setDefault(true);
-    bcancel = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
-    buttons->addWidget(bok);
-    buttons->addWidget(bcancel);
-    layout->addLayout(buttons);
-    connect(bok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bcancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+    const TOkCancelButtons buttons = AddOkCancelButtons(this, layout);
+    bok = buttons.ok;
+    bcancel = buttons.cancel;
     connect(FolderTree, &::FolderTree::Changed, this, [this] { bok->setEnabled(!SelectedNativeFolder().empty()); });
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/FolderDialog.h"
 #include "app/PathText.h"
+#include "platform/ui/DialogButtons.h"
 
 namespace {
 
@@ -81,16 +82,9 @@ TSetupForm::TSetupForm(QWidget* parent)
     static_cast<QVBoxLayout*>(speed->layout())->addStretch(1);
     PageControl1->setCurrentIndex(2);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bok = new QPushButton(QStringLiteral("&OK"), this);
-    bok->setDefault(true);
-    bcancel = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
-    buttons->addWidget(bok);
-    buttons->addWidget(bcancel);
-    layout->addLayout(buttons);
-    connect(bok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bcancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+    const TOkCancelButtons buttons = AddOkCancelButtons(this, layout);
+    bok = buttons.ok;
+    bcancel = buttons.cancel;
     connect(FileEditButton, &QPushButton::clicked, this, [this] { FileEditButtonClick(); });
 
     setFixedSize(sizeHint().expandedTo(QSize(403, 198)));

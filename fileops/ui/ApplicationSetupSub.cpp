@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/DialogButtons.h"
+
 TAppInputDialog::TAppInputDialog(QWidget* parent)
     : QDialog(parent)
 {
@@ -31,16 +33,9 @@ TAppInputDialog::TAppInputDialog(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    bok = new QPushButton(QStringLiteral("&OK"), this);
-    bok->setDefault(true);
-    bcancel = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
-    buttons->addWidget(bok);
-    buttons->addWidget(bcancel);
-    layout->addLayout(buttons);
-    connect(bok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bcancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
+    const TOkCancelButtons buttons = AddOkCancelButtons(this, layout);
+    bok = buttons.ok;
+    bcancel = buttons.cancel;
     connect(ElGraphicButton3, &QToolButton::clicked, this, [this] { ElGraphicButton3Click(); });
     setFixedSize(QSize(360, 160).expandedTo(sizeHint()));
 }
