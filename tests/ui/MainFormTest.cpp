@@ -125,7 +125,7 @@ TEST_F(MainFormTest, GroupsStopAtTheFirstMissingOrMistypedNumber)
             "[HKEY_CURRENT_USER\\Software\\Zovide\\Application]\n\"Count\"=dword:7fffffff\n\"Name_0\"=\"GIMP\"\n"
             "\"Path_0\"=\"/usr/bin/gimp\"\n\"Command_0\"=\"\"\n",
             [](TForm1& f) {
-                EXPECT_EQ(f.AppCount, kMaxApplications);
+                EXPECT_EQ(f.AppCount, fileops::kMaxApplications);
                 EXPECT_EQ(f.AppNames[0], "GIMP");
                 EXPECT_EQ(f.AppPaths[0], "/usr/bin/gimp");
             } },
