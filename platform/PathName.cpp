@@ -30,4 +30,59 @@ std::string LowerExtensionOf(std::string_view path)
     return ext;
 }
 
+std::string PercentEncodePath(std::string_view path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (const unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || std::string_view("/-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string FileUri(std::string_view path)
+{
+    return "file://" + PercentEncodePath(path);
+}
+
+bool PathFromFileUri(std::string_view uri, std::string& path)
+{
+    constexpr std::string_view scheme = "file://";
+    if (uri.substr(0, scheme.size()) != scheme)
+        return false;
+    uri.remove_prefix(scheme.size());
+    if (uri.substr(0, 9) == "localhost")
+        uri.remove_prefix(9);
+    if (uri.empty() || uri.front() != '/' || uri.find_first_of("?#") != std::string_view::npos)
+        return false;
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    path.clear();
+    for (size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && digit(uri[i + 1]) >= 0 && digit(uri[i + 2]) >= 0) {
+            path += static_cast<char>(digit(uri[i + 1]) * 16 + digit(uri[i + 2]));
+            i += 2;
+        } else {
+            path += uri[i];
+        }
+    }
+    return path.find('\0') == std::string::npos;
+}
+
 } // namespace platform
