@@ -285,6 +285,56 @@ TEST(Registry, SaveIntoReadOnlyFolderThrowsAndKeepsTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(Registry, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    TempDir dir;
+    const auto path = dir.Path() / "registry.reg";
+    const std::string saved
+        = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zovide\\Other]\n\"setup_thumbmode\"=dword:00000001\n";
+    WriteFile(path, saved);
+    ::chmod(path.c_str(), 0600);
+    // The folder is open to everyone, so only the file's own permission stands in the way.
+    ::chmod(dir.Path().c_str(), 0777);
+    const auto runOnDefaults = [&] {
+        RegistryStore store(path.string());
+        if (store.ReadError().empty() || store.ReadError().find("registry.reg") == std::string::npos)
+            return false;
+        RegistryKey key(store, "Other");
+        try {
+            key.ReadInteger("setup_thumbmode");
+            return false; // nothing is read from a file that could not be read
+        } catch (const RegistryError&) {
+        }
+        key.WriteInteger("setup_thumbmode", 0);
+        try {
+            store.Save();
+        } catch (const RegistryError&) {
+            return true;
+        }
+        return false;
+    };
+    if (::geteuid() != 0) {
+        ::chmod(path.c_str(), 0);
+        EXPECT_TRUE(runOnDefaults());
+    } else {
+        // Root reads everything: run as an ordinary user in a child process.
+        pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && runOnDefaults() ? 0 : 1);
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ::chmod(path.c_str(), 0600);
+    ::chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(FileText(path), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    // A missing file is a first start, not an error.
+    RegistryStore fresh((dir.Path() / "none.reg").string());
+    EXPECT_TRUE(fresh.ReadError().empty());
+}
+
 TEST(Registry, SaveOverAFolderInTheWayThrows)
 {
     // Runs as root too: the target name is taken by a non-empty folder.
