@@ -170,4 +170,46 @@ std::string DecodeText(std::string_view bytes)
     return Cp932ToUtf8(bytes);
 }
 
+bool Utf8ToCp932(std::string_view utf8, std::string& out)
+{
+    out.clear();
+    if (!IsValidUtf8(utf8))
+        return false;
+    struct Handle {
+        iconv_t cd = iconv_open("CP932", "UTF-8");
+        ~Handle()
+        {
+            if (cd != reinterpret_cast<iconv_t>(-1))
+                iconv_close(cd);
+        }
+    };
+    thread_local Handle handle;
+    const iconv_t cd = handle.cd;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buffer[1024];
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    while (inLeft > 0) {
+        char* o = buffer;
+        size_t oLeft = sizeof buffer;
+        const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        out.append(buffer, static_cast<size_t>(o - buffer));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG)
+            return false; // a character CP932 lacks
+    }
+    // U+FFFD has no CP932 form, but a converter may map it to a substitute.
+    return utf8.find(kReplacement) == std::string_view::npos;
+}
+
+bool EncodeLike(std::string_view original, std::string_view utf8, std::string& out)
+{
+    if (IsValidUtf8(original)) {
+        out.assign(utf8);
+        return IsValidUtf8(utf8);
+    }
+    return Utf8ToCp932(utf8, out);
+}
+
 } // namespace platform
