@@ -16,6 +16,9 @@ struct Hooks {
     std::function<int(uint64_t bytesWritten)> beforeWrite;
     // After a copy (or a rewritten photo) is complete and flushed, before it is renamed to target.
     std::function<void(const std::string& target)> beforePlace;
+    // Before a hard link to path is made: returns an errno value to refuse it with (a file
+    // system without links), or 0.
+    std::function<int(const std::string& path)> beforeLink;
     // A move across file systems, after the copy is in place and before the source is removed:
     // returns an errno value to fail the removal with, or 0.
     std::function<int(const std::string& source)> beforeRemoveSource;

@@ -83,17 +83,20 @@ std::string SecondName(const std::string& target, const platform::FileIdentity& 
     const std::string folder = platform::FolderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = platform::TemporaryPath(folder, platform::TempKind::SecondName);
-        if (::link(target.c_str(), name.c_str()) == 0) {
+        const auto& refuse = fileops::faults::Current().beforeLink;
+        const int refused = refuse ? refuse(target) : 0;
+        if (refused == 0 && ::link(target.c_str(), name.c_str()) == 0) {
             if (platform::IdentityOf(name, false) == photo)
                 return name;
             ::unlink(name.c_str());
             error = ChangedMeanwhile(target);
             return std::string();
         }
-        if (errno == EEXIST)
+        const int err = refused ? refused : errno;
+        if (err == EEXIST)
             continue;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS) {
-            error = fileops::ErrorText("make a second name for", target, errno);
+        if (err != EPERM && err != EOPNOTSUPP && err != EMLINK && err != ENOSYS) {
+            error = fileops::ErrorText("make a second name for", target, err);
             return std::string();
         }
         if (fileops::CopyFile(target, name, false, fileops::Progress {}, error) != fileops::CopyResult::Done) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "fileops/FaultHooks.h"
@@ -34,14 +35,6 @@ const Bytes& Photo()
 {
     static const Bytes photo = MakeJpeg({ "photo", 48, 32 });
     return photo;
-}
-
-Bytes TurnedBytes(int code)
-{
-    std::vector<uint8_t> out;
-    std::string error;
-    jpegtools::TurnPhoto(Photo().data(), Photo().size(), code, out, error);
-    return out;
 }
 
 // A request whose trash is a folder "trash" beside the photo, recording what it was given.
@@ -157,7 +150,10 @@ TEST(SaveSafety, ALinkAtTheNewNameIsReplacedItselfNeverItsTarget)
         if (answer) {
             ASSERT_TRUE(out.Ok()) << out.error;
             EXPECT_FALSE(fs::is_symlink(link));
-            EXPECT_EQ(ReadFile(link), TurnedBytes(1));
+            std::vector<uint8_t> turned;
+            std::string error;
+            ASSERT_TRUE(jpegtools::TurnPhoto(Photo().data(), Photo().size(), 1, turned, error));
+            EXPECT_EQ(ReadFile(link), turned);
         } else {
             EXPECT_EQ(out.status, SaveOutcome::Cancelled);
             EXPECT_TRUE(fs::is_symlink(link));
@@ -179,8 +175,14 @@ TEST(SaveSafety, ALinkAtTheNewNameIsReplacedItselfNeverItsTarget)
 
 TEST(SaveSafety, TheTrashModeKeepsOneWholePhotoUnderItsNameAtEveryStep)
 {
-    for (const bool edit : { false, true }) {
-        SCOPED_TRACE(edit ? "edit" : "turn");
+    struct Case {
+        const char* name;
+        bool edit;
+        bool noLinks; // a file system that refuses hard links: the second name is a copy
+    };
+    for (const Case c : { Case { "turn", false, false }, Case { "edit", true, false }, Case { "copy", false, true } }) {
+        SCOPED_TRACE(c.name);
+        const bool edit = c.edit;
         TempDir dir;
         const fs::path path = dir.Path() / "p.jpg";
         WriteFile(path, Photo());
@@ -193,13 +195,15 @@ TEST(SaveSafety, TheTrashModeKeepsOneWholePhotoUnderItsNameAtEveryStep)
         trashing.check = wholePhotoAtItsName;
         fileops::faults::Hooks hooks;
         hooks.beforePlace = wholePhotoAtItsName;
+        if (c.noLinks)
+            hooks.beforeLink = [](const std::string&) { return EPERM; };
         fileops::faults::Scoped scoped(hooks);
         jpegtools::MarkerEdit markers;
         markers.comment = "edited";
         const SaveOutcome out = edit ? jpegtools::EditMarkers(markers, Request(path, SaveMode::Trashbox, &trashing))
                                      : Turn(path, SaveMode::Trashbox, &trashing);
         ASSERT_TRUE(out.Ok()) << out.error;
-        EXPECT_EQ(checks, 2);
+        EXPECT_EQ(checks, c.noLinks ? 3 : 2); // trashing, placing (and placing the copy)
         // A second name went to the trash, filed as the photo.
         ASSERT_EQ(trashing.calls.size(), 1u);
         EXPECT_NE(trashing.calls[0].first, path.string());
