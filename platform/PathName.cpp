@@ -1,5 +1,8 @@
 #include "platform/PathName.h"
 
+#include <cctype>
+#include <charconv>
+
 namespace platform {
 
 std::string FileNameOf(std::string_view path)
@@ -64,19 +67,13 @@ bool PathFromFileUri(std::string_view uri, std::string& path)
         uri.remove_prefix(9);
     if (uri.empty() || uri.front() != '/' || uri.find_first_of("?#") != std::string_view::npos)
         return false;
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     path.clear();
     for (size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && digit(uri[i + 1]) >= 0 && digit(uri[i + 2]) >= 0) {
-            path += static_cast<char>(digit(uri[i + 1]) * 16 + digit(uri[i + 2]));
+        unsigned byte = 0;
+        const char* hex = uri.data() + i + 1;
+        if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(hex[0]))
+            && std::from_chars(hex, hex + 2, byte, 16).ptr == hex + 2) {
+            path += static_cast<char>(byte);
             i += 2;
         } else {
             path += uri[i];

@@ -232,7 +232,10 @@ TEST_F(FileCommands, ANameThatIsNotUtf8IsRenamedOnlyWhenEditedAndInItsOwnEncodin
         { sjis, "", sjis, 0 }, { broken, "", broken, 0 }, { sjis, "日本語.BMP", "\x93\xFA\x96\x7B\x8C\xEA.BMP", 0 },
         { sjis, "写真", "\x8E\xCA\x90\x5E.BMP", 0 },
         { sjis, "📷.BMP", sjis, 1 }, // no CP932 form: refused, never written as UTF-8
-        { broken, "日\xEF\xBF\xBD2.BMP", broken, 1 }, // U+FFFD stands for a byte that cannot come back
+        { broken,
+            "日\xEF\xBF\xBD"
+            "2.BMP",
+            broken, 1 }, // U+FFFD stands for a byte that cannot come back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
