@@ -72,9 +72,8 @@ void TForm1::FormShow()
     if (const std::string& error = Registry().ReadError(); !error.empty()) {
         std::fprintf(stderr, "voviro: the settings cannot be read, so defaults are used and nothing is saved: %s\n",
             error.c_str());
-        SetStatusText(
-            QStringLiteral(" 設定ファイルを読み込めないため既定の設定で動作します (終了時に設定を保存しません): ")
-            + DisplayPath(error));
+        // Short enough for the status bar; the file and the reason went to stderr.
+        SetStatusText(QStringLiteral(" 設定ファイルを読み込めないため既定値で動作します (保存しません)"));
     }
 }
 
