@@ -12,6 +12,8 @@
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
 //   MainFormHistogram.cpp the histogram panel, stored histograms and their recalculation
+//   MainFormSetup.cpp     the options dialog, the version box, the help and home-page entries
+//   MainFormApplications.cpp the external applications: their menu entries, starting them, opening a file
 
 #include <QMainWindow>
 #include <QString>
@@ -65,6 +67,7 @@ namespace metadata {
 class TInfoFrame;
 }
 class TICCDialog;
+class QDialog;
 
 class TForm1 : public QMainWindow, public TMainSettings {
     Q_OBJECT
@@ -286,12 +289,12 @@ public:
     // --- histograms (MainFormHistogram.cpp)
     void DoRecalcMenu();
     void THistogramFrame1N5Click();
-    void N9Click() { }
-    void O1Click() { }
-    void N45Click() { }
-    void Help2Click() { }
-    void About1Click() { }
-    void N3Click() { }
+    void N9Click();
+    void O1Click();
+    void N45Click();
+    void Help2Click();
+    void About1Click();
+    void N3Click();
     void aaa1Click() { }
     void N57Click() { }
     void N56Click() { }
@@ -473,4 +476,30 @@ public:
 private:
     void SetupInfoFrame();
     std::unique_ptr<TInfoFrameView> infoFrameView_;
+
+    // --- options, version box and help (MainFormSetup.cpp); external applications (MainFormApplications.cpp)
+public:
+    // The application entries at the end of the file menu and the tools menu, two per application.
+    std::vector<QAction*> AppMenuItems;
+    // Removes the application entries from both menus.
+    void Button1Click();
+    // Adds an entry per registered application to both menus; each keeps its program path as data.
+    void Button2Click();
+    // Starts the entry's program with the current file as its one argument (none without a current file).
+    void AppClick(QAction* entry);
+    // Opens a file or an address with the desktop's associated program, without waiting for it;
+    // when there is no such program, or it reports a failure, an error box names `shown`.
+    void OpenWithDesktop(const std::string& target, const QString& shown);
+    // The help page: html/help.html in programDir, else share/voviro/html/help.html beside it
+    // (programDir/../share/...); empty when neither exists.
+    static QString HelpFilePath(const QString& programDir);
+    // The folder the help entries look from: the program's own unless set (tests set it).
+    QString ProgramFolder;
+    // Runs the options, version and registration dialogs; tests answer them here (true for OK).
+    std::function<bool(QDialog& dialog)> RunDialog;
+
+private:
+    bool ExecDialog(QDialog& dialog);
+    // Waits for a desktop opener without blocking and tells when it fails.
+    void WatchOpener(int pid, const QString& shown);
 };

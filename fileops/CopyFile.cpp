@@ -14,6 +14,7 @@
 #include "fileops/FsUtil.h"
 #include "fileops/StagedCopy.h"
 #include "platform/AtomicFile.h"
+#include "platform/TempFile.h"
 
 namespace fileops {
 
@@ -60,12 +61,15 @@ CopyResult StageOpened(int fd, const struct stat& st, const std::string& source,
     return result == CopyResult::Done ? staged.Make(fd, st, source, target, progress, error) : result;
 }
 
-// Copies sourceFd into a staged file for target and renames it in.
+// Copies sourceFd into a staged file for target and renames it in; loss (when
+// given) is told what of the source's attributes the copy did not keep.
 CopyResult CopyOpened(int fd, const struct stat& st, const std::string& source, const std::string& target, bool replace,
-    const Progress& progress, std::string& error)
+    const Progress& progress, std::string& error, std::string* loss = nullptr)
 {
     StagedCopy staged;
     CopyResult result = StageOpened(fd, st, source, target, replace, progress, staged, error);
+    if (result == CopyResult::Done && loss)
+        *loss = staged.Loss();
     if (result == CopyResult::Done)
         result = staged.Finish(error);
     if (result == CopyResult::Done)
@@ -87,11 +91,9 @@ CopyResult CopyLink(
         return CopyResult::Failed;
     }
     text.resize(static_cast<size_t>(n));
-    const std::string stem = platform::FolderOf(target) + "/." + platform::FileNameOf(target) + ".link-"
-        + std::to_string(::getpid()) + "-";
     std::string temp;
     for (int attempt = 0;; ++attempt) {
-        temp = stem + std::to_string(attempt);
+        temp = platform::TemporaryPath(platform::FolderOf(target));
         if (::symlink(text.c_str(), temp.c_str()) == 0)
             break;
         if (errno != EEXIST || attempt == 100) {
@@ -138,8 +140,8 @@ CopyResult CopyFile(
     return result;
 }
 
-CopyResult MoveFile(
-    const std::string& source, const std::string& target, bool replace, const Progress& progress, std::string& error)
+CopyResult MoveFile(const std::string& source, const std::string& target, bool replace, const Progress& progress,
+    std::string& error, std::string* notKept)
 {
     // Without replacing, the rename that refuses an existing name is tried first: it is the
     // whole move in the common case, and the checks below run only when it did not do.
@@ -176,7 +178,7 @@ CopyResult MoveFile(
         const int fd = OpenSource(source, st, error);
         if (fd < 0)
             return CopyResult::Failed;
-        copied = CopyOpened(fd, st, source, target, replace, progress, error);
+        copied = CopyOpened(fd, st, source, target, replace, progress, error, notKept);
         ::close(fd);
     }
     if (copied != CopyResult::Done)

@@ -17,9 +17,9 @@ std::string CommentBytesLike(const std::string& text, std::string_view old)
     } else {
         lines = text;
     }
-    std::string cp932;
-    if (!old.empty() && !platform::IsValidUtf8(old) && platform::Utf8ToCp932(lines, cp932))
-        return cp932;
+    std::string encoded;
+    if (!old.empty() && platform::EncodeLike(old, lines, encoded))
+        return encoded;
     return lines;
 }
 

@@ -25,8 +25,10 @@ RotateOutcome RotateLosslessly(int code, SaveRequest request)
         outcome.skipped = true;
         return outcome;
     }
+    // Taken before the read, so that any save by another program after it shows.
+    request.readAs = platform::IdentityOf(request.path);
     imaging::FileBuffer input;
-    if (!imaging::ReadWholeFile(request.path, input)) {
+    if (!request.readAs || !imaging::ReadWholeFile(request.path, input)) {
         outcome.error = request.path + " を読み込めません。";
         return outcome;
     }
