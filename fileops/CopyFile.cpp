@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fileops/FaultHooks.h"
@@ -21,6 +22,21 @@ namespace {
 
 // Checks the target before any work: a folder or the source itself is refused,
 // an existing file without permission to replace gives Exists.
+// True when `path` would lie inside `folder` (or be it), links resolved.
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    char* inner = ::realpath(platform::FolderOf(path).c_str(), nullptr);
+    char* outer = ::realpath(folder.c_str(), nullptr);
+    bool inside = false;
+    if (inner && outer) {
+        const std::string a(inner), b(outer);
+        inside = a == b || (a.size() > b.size() && a.compare(0, b.size(), b) == 0 && (b == "/" || a[b.size()] == '/'));
+    }
+    std::free(inner);
+    std::free(outer);
+    return inside;
+}
+
 CopyResult CheckTarget(const char* verb, const struct stat& source, const std::string& sourcePath,
     const std::string& target, bool replace, std::string& error)
 {
@@ -134,6 +150,10 @@ CopyResult MoveFile(const std::string& source, const std::string& target, bool r
     struct stat st { };
     if (::lstat(source.c_str(), &st) != 0) {
         error = ErrorText("move", source, errno);
+        return CopyResult::Failed;
+    }
+    if (S_ISDIR(st.st_mode) && IsInsideFolder(target, source)) {
+        error = "フォルダ " + source + " は、それ自身の中 (" + target + ") には移動できません。";
         return CopyResult::Failed;
     }
     // A moved symbolic link stays a link, so the target is the name itself, not what a link there points to.

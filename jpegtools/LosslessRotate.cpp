@@ -32,7 +32,7 @@ RotateOutcome RotateLosslessly(int code, SaveRequest request)
         outcome.error = request.path + " を読み込めません。";
         return outcome;
     }
-    std::vector<uint8_t> turned;
+    TurnedPhoto turned;
     std::string error;
     if (!TurnPhoto(input.data.get(), input.size, code, turned, error)) {
         outcome.error = "JPEG を変換できません: " + error;
@@ -41,7 +41,8 @@ RotateOutcome RotateLosslessly(int code, SaveRequest request)
     input = {};
     request.renameSuffix = RotationSuffix(code);
     static_cast<SaveOutcome&>(outcome) = SaveRewritten(request, [&](platform::AtomicFile& file, std::string& why) {
-        if (file.Write(turned.data(), turned.size()))
+        if (file.Write(turned.head.data(), turned.head.size()) && file.Write(turned.body, turned.bodySize)
+            && (turned.trailer.empty() || file.Write(turned.trailer.data(), turned.trailer.size())))
             return true;
         why = file.Error();
         return false;
