@@ -14,6 +14,8 @@
 //   MainFormViewSteps.cpp the channel, clipping and colour-managed views
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
 //   MainFormHistogram.cpp the histogram panel, stored histograms and their recalculation
+//   MainFormSetup.cpp     the options dialog, the version box, the help and home-page entries
+//   MainFormApplications.cpp the external applications: their menu entries, starting them, opening a file
 
 #include <QMainWindow>
 #include <QString>
@@ -295,12 +297,12 @@ public:
     // --- histograms (MainFormHistogram.cpp)
     void DoRecalcMenu();
     void THistogramFrame1N5Click();
-    void N9Click() { }
-    void O1Click() { }
-    void N45Click() { }
-    void Help2Click() { }
-    void About1Click() { }
-    void N3Click() { }
+    void N9Click();
+    void O1Click();
+    void N45Click();
+    void Help2Click();
+    void About1Click();
+    void N3Click();
     // The picture commands of the image-processing menu (MainFormProcessing.cpp).
     void aaa1Click();
     void N57Click();
@@ -447,9 +449,6 @@ public:
     // when the guard refused (no picture) or the step failed (the picture is
     // then unchanged).
     bool RunPictureStep(const QString& task, const processing::PictureStep& step);
-    // Shows a modal dialog; true for OK. Tests answer every dialog through DialogHook.
-    bool RunDialog(QDialog& dialog);
-    std::function<bool(QDialog& dialog)> DialogHook;
     // Colour-manages the displayed picture from the source picture (MainFormViewSteps.cpp).
     void DoColorManagement();
     // Prepares and draws a channel, clipping or correction view of the displayed
@@ -498,4 +497,31 @@ public:
 private:
     void SetupInfoFrame();
     std::unique_ptr<TInfoFrameView> infoFrameView_;
+
+    // --- options, version box and help (MainFormSetup.cpp); external applications (MainFormApplications.cpp)
+public:
+    // The application entries at the end of the file menu and the tools menu, two per application.
+    std::vector<QAction*> AppMenuItems;
+    // Removes the application entries from both menus.
+    void Button1Click();
+    // Adds an entry per registered application to both menus; each keeps its program path as data.
+    void Button2Click();
+    // Starts the entry's program with the current file as its one argument (none without a current file).
+    void AppClick(QAction* entry);
+    // Opens a file or an address with the desktop's associated program, without waiting for it;
+    // when there is no such program, or it reports a failure, an error box names `shown`.
+    void OpenWithDesktop(const std::string& target, const QString& shown);
+    // The help page: html/help.html in programDir, else share/voviro/html/help.html beside it
+    // (programDir/../share/...); empty when neither exists.
+    static QString HelpFilePath(const QString& programDir);
+    // The folder the help entries look from: the program's own unless set (tests set it).
+    QString ProgramFolder;
+    // Runs the window's dialogs (ExecDialog); tests answer them here (true for OK).
+    std::function<bool(QDialog& dialog)> RunDialog;
+
+private:
+    // Shows a modal dialog, or hands it to RunDialog when set; true for OK.
+    bool ExecDialog(QDialog& dialog);
+    // Waits for a desktop opener without blocking and tells when it fails.
+    void WatchOpener(int pid, const QString& shown);
 };

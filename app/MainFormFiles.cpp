@@ -27,6 +27,7 @@
 #include "fileops/ui/NewFolder.h"
 #include "fileops/ui/OkCancelBox.h"
 #include "platform/PathName.h"
+#include "platform/TextCodec.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PathText.h"
 
@@ -310,9 +311,15 @@ void TForm1::R6Click()
         entered = QInputDialog::getText(this, QStringLiteral("ファイル名変更"),
             QStringLiteral("新しいファイル名を入力してください"), QLineEdit::Normal, entered, &ok);
     }
-    if (!ok)
+    // An unchanged name does nothing; an edited one goes back to the encoding it was shown from.
+    if (!ok || entered == DisplayPath(name))
         return;
-    std::string newName = NativePath(entered);
+    std::string newName;
+    if (!platform::EncodeLike(name, entered.toStdString(), newName)) {
+        ErrorBox(
+            QStringLiteral("新しいファイル名は元のファイル名の文字コード (Shift_JIS) で表せない文字を含んでいます。"));
+        return;
+    }
     const std::string newExt = ExtensionOf(newName);
     if (newExt.empty())
         newName += ext;
@@ -363,8 +370,9 @@ void TForm1::StartFileDrag()
         return;
     auto* data = new QMimeData;
     QList<QUrl> urls;
+    // Built from the names' bytes, so that a name that is not UTF-8 names the same file at the target.
     for (const auto& file : files)
-        urls.push_back(QUrl::fromLocalFile(DisplayPath(file)));
+        urls.push_back(QUrl::fromEncoded(QByteArray::fromStdString(platform::FileUri(file))));
     data->setUrls(urls);
     if (RunFileDrag) {
         RunFileDrag(data);

@@ -1,18 +1,12 @@
 // The way a picture command changes the picture: the picture owner's guard,
 // the command's dialog, then its step from the source into a new picture with
 // the task text and the progress bar, the result becoming the new source.
-#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <exception>
 
 #include "app/MainForm.h"
 #include "app/PictureOnScreen.h"
-
-bool TForm1::RunDialog(QDialog& dialog)
-{
-    return DialogHook ? DialogHook(dialog) : dialog.exec() == QDialog::Accepted;
-}
 
 bool TForm1::RunPictureStep(const QString& task, const processing::PictureStep& step)
 {
@@ -39,7 +33,7 @@ bool TForm1::RunPictureStep(const QString& task, const processing::PictureStep& 
 }
 
 // The commands of the image-processing menu, each to be: the guard, its dialog
-// (tests answer it through DialogHook), then RunPictureStep with its core
+// (ExecDialog; tests answer it through RunDialog), then RunPictureStep with its core
 // function from processing/ (docs/ARCHITECTURE.md, "Adding a picture command").
 void TForm1::aaa1Click()
 {

@@ -227,7 +227,7 @@ void TForm1::N43Click()
     TICCDialog dialog(this);
     dialog.SetSettings(ColourSettings());
     dialog.SetDesktopProfile(colour::DesktopMonitorProfile(), colour::DesktopProfileSavePath());
-    if (!RunDialog(dialog))
+    if (!ExecDialog(dialog))
         return;
     const colour::ColourSettings s = dialog.Settings();
     InputProfileName = s.InputProfileName;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "fileops/Rename.h"
+#include "platform/PathName.h"
+#include "platform/TextCodec.h"
 #include "platform/ui/PathText.h"
 
 struct TFolderModel::Node {
@@ -212,13 +214,16 @@ bool TFolderModel::setData(const QModelIndex& index, const QVariant& value, int 
         return true;
     std::string folder = node->path;
     folder.pop_back(); // RenameFile takes the path without the trailing '/'
-    std::string error;
-    if (!fileops::RenameFile(folder, NativePath(name), error)) {
+    // The new name in the encoding the old one was shown from (CP932 for a name that is not UTF-8).
+    std::string native;
+    std::string error = "the new name cannot be written in the encoding of the old one";
+    if (!platform::EncodeLike(platform::FileNameOf(folder), name.toStdString(), native)
+        || !fileops::RenameFile(folder, native, error)) {
         renameError_ = QString::fromStdString(error);
         return false;
     }
     // The item takes its new name in place; its sub-folders are listed again under the new path.
-    node->path = node->parent->path + NativePath(name) + "/";
+    node->path = node->parent->path + native + "/";
     node->name = name;
     if (!node->children.empty()) {
         beginRemoveRows(index, 0, static_cast<int>(node->children.size()) - 1);

@@ -48,6 +48,25 @@ TEST(MoveFile, WithinAFileSystemIsOneRenameAndNeverReplacesUnasked)
     EXPECT_EQ(Text(dir.Path() / "b.jpg"), "b");
 }
 
+TEST(MoveFile, AFolderIntoItselfIsRefusedSayingWhy)
+{
+    TempDir dir;
+    fs::create_directories(dir.Path() / "trip/sub");
+    WriteFile(dir.Path() / "trip/a.jpg", std::string("a"));
+    for (const std::string target : { "trip/sub/trip", "trip/trip" }) {
+        std::string error;
+        EXPECT_EQ(
+            fileops::MoveFile(dir.Folder() + "trip", dir.Folder() + target, false, {}, error), CopyResult::Failed);
+        EXPECT_NE(error.find("それ自身の中"), std::string::npos) << error;
+        EXPECT_EQ(Names(dir.Path() / "trip"), Strings({ "a.jpg", "sub" }));
+    }
+    // A sibling whose name merely begins the same is no subfolder.
+    fs::create_directory(dir.Path() / "trip2");
+    std::string error;
+    EXPECT_EQ(fileops::MoveFile(dir.Folder() + "trip", dir.Folder() + "trip2/trip", false, {}, error), CopyResult::Done)
+        << error;
+}
+
 struct AcrossFileSystems : ::testing::Test {
     void SetUp() override
     {

@@ -119,6 +119,97 @@ Bytes ExifPayload(uint16_t orientation, uint32_t pixelX, uint32_t pixelY, const 
     return payload;
 }
 
+namespace {
+
+void Put32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+uint32_t Get32(const Bytes& b, size_t at)
+{
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+} // namespace
+
+Bytes MakeMpfFile(const Bytes& first, const Bytes& second, size_t at)
+{
+    // "MPF\0", then the index: byte order, 42, IFD at 8; three entries; no next IFD; two 16-byte picture entries.
+    Bytes mpf = { 'M', 'P', 'F', 0, 'M', 'M', 0, 42, 0, 0, 0, 8 };
+    const Bytes ifd = {
+        0,
+        3, //
+        0xB0,
+        0x00,
+        0,
+        7,
+        0,
+        0,
+        0,
+        4,
+        '0',
+        '1',
+        '0',
+        '0', // MPFVersion
+        0xB0,
+        0x01,
+        0,
+        4,
+        0,
+        0,
+        0,
+        1,
+        0,
+        0,
+        0,
+        2, // NumberOfImages
+        0xB0,
+        0x02,
+        0,
+        7,
+        0,
+        0,
+        0,
+        32,
+        0,
+        0,
+        0,
+        50, // MPEntry, at 8 + 2 + 36 + 4
+        0,
+        0,
+        0,
+        0,
+    };
+    mpf.insert(mpf.end(), ifd.begin(), ifd.end());
+    mpf.resize(mpf.size() + 32, 0);
+    Bytes file = InsertSegment(first, 0xE2, mpf, at);
+    const size_t base = at + 4 + 4, entries = base + 50;
+    Put32(file, entries, 0x20030000); // the primary picture, baseline
+    Put32(file, entries + 4, static_cast<uint32_t>(file.size()));
+    Put32(file, entries + 16, 0x00010001); // a large preview
+    Put32(file, entries + 20, static_cast<uint32_t>(second.size()));
+    Put32(file, entries + 24, static_cast<uint32_t>(file.size() - base));
+    file.insert(file.end(), second.begin(), second.end());
+    return file;
+}
+
+MpfRead ReadMpf(const Bytes& file)
+{
+    MpfRead read;
+    for (const Seg& s : Segments(file))
+        if (s.code == 0xE2 && s.length >= 2 + 4 + 8 && file[s.offset + 4] == 'M' && file[s.offset + 5] == 'P'
+            && file[s.offset + 6] == 'F') {
+            read.base = s.offset + 8;
+            const size_t entries = read.base + 50;
+            for (size_t i = 0; i < 2; ++i)
+                read.pictures.push_back({ Get32(file, entries + 16 * i + 4), Get32(file, entries + 16 * i + 8) });
+            break;
+        }
+    return read;
+}
+
 std::vector<Seg> Segments(const Bytes& jpeg)
 {
     std::vector<Seg> segs;

@@ -42,6 +42,21 @@ Bytes InsertSegment(const Bytes& jpeg, uint8_t code, const Bytes& payload, size_
 Bytes ExifPayload(
     uint16_t orientation, uint32_t pixelX, uint32_t pixelY, const Bytes& thumbnail, bool littleEndian = true);
 
+// A multi-picture file as cameras write it: `first` with an MPF segment
+// (index in big-endian order) inserted behind its segment at `at` (or behind
+// SOI), then `second` right behind its end. The index names both pictures.
+Bytes MakeMpfFile(const Bytes& first, const Bytes& second, size_t at = 2);
+
+struct MpfPicture {
+    uint32_t size = 0, offset = 0; // offset from the index's byte-order mark
+};
+struct MpfRead {
+    size_t base = 0; // file offset of the byte-order mark
+    std::vector<MpfPicture> pictures;
+};
+// The index of the first MPF segment of a file written by MakeMpfFile's layout.
+MpfRead ReadMpf(const Bytes& file);
+
 // Segments (code and offset) as a simple scan of the file up to SOS finds them.
 struct Seg {
     uint8_t code;

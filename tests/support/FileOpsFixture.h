@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,8 +27,8 @@ std::vector<std::string> Names(const std::filesystem::path& folder);
 
 class SmallMount {
 public:
-    // sizeKb of room; readOnly mounts it read-only after the optional setup has written to it.
-    explicit SmallMount(unsigned sizeKb);
+    // sizeKb of room on a tmpfs; with type "ramfs", a file system that keeps no extended attributes.
+    explicit SmallMount(unsigned sizeKb, const char* type = "tmpfs");
     ~SmallMount();
     SmallMount(const SmallMount&) = delete;
     SmallMount& operator=(const SmallMount&) = delete;
@@ -74,5 +76,11 @@ private:
     std::string shm_;
     std::string folder_;
 };
+
+// Extended attributes of a file: set one (false when its file system keeps none), read one ("" when absent).
+bool SetAttribute(const std::string& path, const std::string& name, const std::string& value);
+std::string Attribute(const std::string& path, const std::string& name);
+// A POSIX access ACL in the kernel's attribute form: the owner rw-, user `uid` r--, group r--, mask r--, others none.
+std::string AclGrantingRead(uint32_t uid);
 
 } // namespace fileopstest

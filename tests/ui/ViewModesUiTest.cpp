@@ -175,7 +175,7 @@ TEST_F(ViewModesUi, ColourManagementAndItsSettingsDialog)
     EXPECT_TRUE(form->TaskLabel->text().isEmpty());
 
     const std::string monitor = colourtest::WriteProfile(photos.Path(), "wide.icc", colourtest::WideRgbProfileBytes());
-    form->DialogHook = [&](QDialog& shown) {
+    form->RunDialog = [&](QDialog& shown) {
         auto& dialog = dynamic_cast<TICCDialog&>(shown);
         dialog.openicmfile("AdobeRGB");
         dialog.openicmfile2(monitor);
@@ -192,7 +192,7 @@ TEST_F(ViewModesUi, ColourManagementAndItsSettingsDialog)
     EXPECT_NE(Shown(), original);
 
     // Cancel changes nothing.
-    form->DialogHook = [](QDialog& shown) {
+    form->RunDialog = [](QDialog& shown) {
         dynamic_cast<TICCDialog&>(shown).openicmfile("NTSC");
         return false;
     };
