@@ -1,4 +1,4 @@
-#include "jpegtools/JpegFixtures.h"
+#include "support/JpegFixtures.h"
 
 #include <turbojpeg.h>
 #include <unistd.h>
