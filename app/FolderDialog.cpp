@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include "app/FolderTree.h"
-#include "app/PathText.h"
+#include "fileops/ui/FolderTree.h"
 #include "platform/ui/DialogButtons.h"
+#include "platform/ui/PathText.h"
 
 TFolderDialog::TFolderDialog(QWidget* parent)
     : QDialog(parent)

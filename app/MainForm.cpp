@@ -9,13 +9,14 @@
 #include <cstdio>
 
 #include "analysis/ui/HistogramFrame.h"
-#include "app/FolderTree.h"
 #include "app/HistogramFileView.h"
 #include "app/InfoFrameView.h"
-#include "app/PathText.h"
+#include "app/PictureOnScreen.h"
 #include "app/ThumbnailProgressEvent.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "colour/Profile.h"
+#include "fileops/ui/FolderTree.h"
+#include "platform/ui/PathText.h"
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)

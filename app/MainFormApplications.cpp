@@ -6,9 +6,9 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PathText.h"
 #include "fileops/ui/ApplicationSetup.h"
 #include "platform/Spawn.h"
+#include "platform/ui/PathText.h"
 
 void TForm1::N9Click()
 {

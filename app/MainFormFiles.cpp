@@ -15,21 +15,21 @@
 #include <QUrl>
 #include <sys/stat.h>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "app/PathText.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "fileops/Protect.h"
 #include "fileops/Rename.h"
 #include "fileops/ui/FileDropTarget.h"
 #include "fileops/ui/FileOperationDialog.h"
+#include "fileops/ui/FolderTree.h"
 #include "fileops/ui/MoveFilesDialog.h"
 #include "fileops/ui/NewFolder.h"
 #include "fileops/ui/OkCancelBox.h"
 #include "platform/PathName.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PathText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QToolBar>
 
 #include "analysis/ui/HistogramFrame.h"
-#include "app/FolderTree.h"
+#include "fileops/ui/FolderTree.h"
 #include <algorithm>
 
 #include "app/MainActions.h"

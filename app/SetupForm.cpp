@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/FolderDialog.h"
-#include "app/PathText.h"
 #include "platform/ui/DialogButtons.h"
+#include "platform/ui/PathText.h"
 
 namespace {
 

@@ -104,7 +104,7 @@ bool ReduceRows(png_structp png, png_infop info, DecodeState& state, uint32_t wi
             else
                 state.reducer->Add(static_cast<int>(y), pixels, static_cast<int>(columns), firstColumn, columnStep);
             if (progress && done % reportEvery == reportEvery - 1
-                && !progress(static_cast<int>(done * 100 / totalRows)))
+                && !progress(static_cast<int>(done * 100 / totalRows), 100))
                 return false;
         }
     }
@@ -176,7 +176,7 @@ bool Decode(DecodeState& state)
             return false;
         state.reducer->Finish(state.out);
         if (state.options.progress)
-            state.options.progress(100);
+            state.options.progress(100, 100);
         return true;
     }
 
@@ -197,7 +197,8 @@ bool Decode(DecodeState& state)
             png_read_row(png, alpha ? alphaRow(y) : row, nullptr);
             if (alpha && !wholeAlpha)
                 CompositeRow(alphaRow(y), row, width);
-            if (progress && y % reportEvery == reportEvery - 1 && !progress(static_cast<int>(done * 100 / totalRows))) {
+            if (progress && y % reportEvery == reportEvery - 1
+                && !progress(static_cast<int>(done * 100 / totalRows), 100)) {
                 png_destroy_read_struct(&png, &info, nullptr);
                 return false;
             }
@@ -207,7 +208,7 @@ bool Decode(DecodeState& state)
             CompositeRow(alphaRow(y), state.out.Row(static_cast<int>(y)), width);
     png_destroy_read_struct(&png, &info, nullptr);
     if (progress)
-        progress(100);
+        progress(100, 100);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/PathText.h"
+#include "platform/ui/PathText.h"
 
 TFileDropTarget::TFileDropTarget(QWidget* widget, bool copyOnly)
     : QObject(widget)

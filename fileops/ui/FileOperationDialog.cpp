@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/PathText.h"
 #include "fileops/ui/OkCancelBox.h"
 #include "fileops/ui/ReplaceQuestion.h"
 #include "platform/PathName.h"
+#include "platform/ui/PathText.h"
 
 QString OperationCaption(fileops::Operation op)
 {

@@ -1,5 +1,5 @@
 #include "jpegtools/ui/EditMakerDialog.h"
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

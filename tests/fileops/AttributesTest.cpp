@@ -10,7 +10,7 @@
 
 #include "fileops/Batch.h"
 #include "fileops/CopyFile.h"
-#include "fileops/FileOpsFixture.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

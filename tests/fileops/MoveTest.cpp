@@ -7,7 +7,7 @@
 
 #include "fileops/CopyFile.h"
 #include "fileops/FaultHooks.h"
-#include "fileops/FileOpsFixture.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

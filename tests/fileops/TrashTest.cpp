@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "fileops/FileOpsFixture.h"
 #include "fileops/Trash.h"
 #include "platform/PathName.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "imaging/JpegWriter.h"
 #include "imaging/JpegYcc.h"
+#include "support/JpegWriter.h"
 
 using namespace imaging;
 using testimaging::EncodeJpeg;

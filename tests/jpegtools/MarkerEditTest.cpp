@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/MarkerEdit.h"
 #include "metadata/EmbeddedProfile.h"
-#include "metadata/ExifBuilder.h"
 #include "metadata/ExifRead.h"
+#include "support/ExifBuilder.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace jpegtest;

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "fileops/FileOpsFixture.h"
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/LosslessRotate.h"
 #include "jpegtools/LosslessTransform.h"
+#include "support/FileOpsFixture.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace jpegtest;

@@ -12,12 +12,12 @@
 #include <filesystem>
 
 #include "fileops/FaultHooks.h"
-#include "fileops/FileOpsFixture.h"
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/LosslessRotate.h"
 #include "jpegtools/LosslessTransform.h"
 #include "jpegtools/MarkerEdit.h"
 #include "platform/TempFile.h"
+#include "support/FileOpsFixture.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace jpegtest;

@@ -3,9 +3,9 @@
 // any other trailer survives byte for byte.
 #include <gtest/gtest.h>
 
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/LosslessTransform.h"
 #include "jpegtools/MarkerEdit.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace jpegtest;

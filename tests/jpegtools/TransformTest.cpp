@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/LosslessTransform.h"
-#include "metadata/ExifBuilder.h"
 #include "metadata/ExifData.h"
 #include "metadata/ExifRead.h"
+#include "support/ExifBuilder.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace jpegtest;

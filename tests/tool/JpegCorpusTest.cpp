@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/LosslessTransform.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 

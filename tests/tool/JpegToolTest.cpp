@@ -1,7 +1,7 @@
 // voviro-tool rotate and markers: their lines and exit codes.
 #include <gtest/gtest.h>
 
-#include "imaging/JpegWriter.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "fileops/ui/FileOperationDialog.h"
+#include "fileops/ui/FolderTree.h"
 #include "fileops/ui/MoveFilesDialog.h"
 #include "imaging/ImageIO.h"
 #include "platform/PathName.h"

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "app/StartPath.h"
+#include "fileops/ui/FolderTree.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "app/FolderDialog.h"
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
 #include "app/QtTranslations.h"
 #include "app/ScreenFit.h"
@@ -24,6 +23,7 @@
 #include "app/Version.h"
 #include "app/VersionInfomation.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
+#include "fileops/ui/FolderTree.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

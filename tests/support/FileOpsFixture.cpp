@@ -1,4 +1,4 @@
-#include "fileops/FileOpsFixture.h"
+#include "support/FileOpsFixture.h"
 
 #include <unistd.h>
 

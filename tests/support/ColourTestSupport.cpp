@@ -1,4 +1,4 @@
-#include "colour/ColourTestSupport.h"
+#include "support/ColourTestSupport.h"
 
 #include "support/TestSupport.h"
 
@@ -19,15 +19,21 @@ std::vector<uint8_t> SrgbProfileBytes()
     return SaveProfile(cmsCreate_sRGBProfile());
 }
 
-std::vector<uint8_t> WideRgbProfileBytes(cmsProfileClassSignature deviceClass)
+cmsHPROFILE GammaRgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries)
 {
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 5003);
-    const cmsCIExyYTRIPLE primaries = { { 0.7347, 0.2653, 1 }, { 0.1596, 0.8404, 1 }, { 0.0366, 0.0001, 1 } };
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
     cmsToneCurve* curves[3] = { gamma, gamma, gamma };
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(gamma);
+    return profile;
+}
+
+std::vector<uint8_t> WideRgbProfileBytes(cmsProfileClassSignature deviceClass)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 5003);
+    cmsHPROFILE profile
+        = GammaRgbProfile(white, { { 0.7347, 0.2653, 1 }, { 0.1596, 0.8404, 1 }, { 0.0366, 0.0001, 1 } });
     cmsSetDeviceClass(profile, deviceClass);
     return SaveProfile(profile);
 }

@@ -1,8 +1,7 @@
-#include "app/PictureView.h"
+#include "imaging/ui/PictureView.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include "imaging/BitmapTransform.h"
-#include "imaging/LoadPicture.h"
 #include "imaging/ViewScale.h"
 
 namespace {
@@ -86,27 +84,21 @@ QSize PictureView::sizeHint() const
 
 // --- The displayed picture ---
 
-bool PictureView::LoadFile(const std::string& nativePath)
-{
-    Clear();
-    imaging::PictureLoadOptions options;
-    options.progress = ProgressCallback();
-    imaging::Bitmap loaded;
-    if (!imaging::LoadPicture(nativePath, loaded, options))
-        return false;
-    SetBitmap(std::move(loaded));
-    return true;
-}
-
-bool PictureView::LoadFile(const QString& path)
-{
-    return LoadFile(QFile::encodeName(path).toStdString());
-}
-
 void PictureView::SetBitmap(imaging::Bitmap bitmap)
 {
     bitmap_ = std::move(bitmap);
     PictureChanged();
+}
+
+imaging::Bitmap PictureView::ExchangeBitmap(imaging::Bitmap bitmap)
+{
+    const bool fitted = Fitted();
+    const bool resized = bitmap.Width() != bitmap_.Width() || bitmap.Height() != bitmap_.Height();
+    std::swap(bitmap_, bitmap);
+    PictureChanged();
+    if (fitted && resized && !autoFit_)
+        Fit();
+    return bitmap;
 }
 
 imaging::Bitmap PictureView::TakeBitmap()
@@ -157,9 +149,7 @@ void PictureView::RotateClockwise(int quarterTurns)
 {
     // A picture shown fitted stays fitted: a quarter turn would otherwise leave
     // a landscape photo's fit on a portrait one, larger than the view.
-    const QSize area = maximumViewportSize();
-    const bool fitted
-        = !bitmap_.Empty() && zoom_ == imaging::FitZoom(bitmap_.Width(), bitmap_.Height(), area.width(), area.height());
+    const bool fitted = Fitted();
     imaging::RotateClockwise(bitmap_, quarterTurns);
     PictureChanged();
     if (fitted && !autoFit_)
@@ -251,6 +241,13 @@ void PictureView::Fit()
     viewport()->update();
     if (changed)
         emit ZoomChanged(zoom_);
+}
+
+bool PictureView::Fitted() const
+{
+    const QSize area = maximumViewportSize();
+    return !bitmap_.Empty()
+        && zoom_ == imaging::FitZoom(bitmap_.Width(), bitmap_.Height(), area.width(), area.height());
 }
 
 void PictureView::SetAutoFit(bool on)
@@ -531,10 +528,10 @@ void PictureView::ReportProgress(int percent)
     emit Progress(percent);
 }
 
-imaging::ProgressFn PictureView::ProgressCallback()
+platform::Progress PictureView::ProgressCallback()
 {
-    return [this](int percent) {
-        ReportProgress(percent);
+    return [this](int done, int total) {
+        ReportProgress(total > 0 ? done * 100 / total : done);
         return true;
     };
 }

@@ -1,4 +1,4 @@
-#include "metadata/ExifBuilder.h"
+#include "support/ExifBuilder.h"
 
 #include <cstring>
 #include <stdexcept>

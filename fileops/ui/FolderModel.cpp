@@ -1,14 +1,14 @@
-#include "app/FolderModel.h"
+#include "fileops/ui/FolderModel.h"
 
 #include <QFileIconProvider>
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "app/PathText.h"
 #include "fileops/Rename.h"
 #include "platform/PathName.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/PathText.h"
 
 struct TFolderModel::Node {
     std::string path; // native, ending in '/'

@@ -1,4 +1,4 @@
-#include "jpegtools/JpegFixtures.h"
+#include "support/JpegFixtures.h"
 
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <stdexcept>
 
-#include "metadata/ExifBuilder.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 
 namespace jpegtest {

@@ -16,6 +16,8 @@ std::vector<uint8_t> SrgbProfileBytes();
 // An RGB profile of gamma 2.2 with wide primaries (near ProFoto), of the given device class.
 std::vector<uint8_t> WideRgbProfileBytes(cmsProfileClassSignature deviceClass = cmsSigDisplayClass);
 std::vector<uint8_t> CmykProfileBytes();
+// An RGB profile of three gamma 2.2 curves with this white point and these primaries.
+cmsHPROFILE GammaRgbProfile(const cmsCIExyY& white, const cmsCIExyYTRIPLE& primaries);
 // Writes the bytes as `name` in `folder` and gives the path.
 std::string WriteProfile(
     const std::filesystem::path& folder, const std::string& name, const std::vector<uint8_t>& bytes);

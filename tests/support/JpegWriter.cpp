@@ -1,4 +1,4 @@
-#include "imaging/JpegWriter.h"
+#include "support/JpegWriter.h"
 
 #include <stdexcept>
 

@@ -18,8 +18,8 @@
 #include <QString>
 
 #include "imaging/Bitmap.h"
-#include "imaging/ImageIO.h"
 #include "imaging/ViewGeometry.h"
+#include "platform/Progress.h"
 
 class QPainter;
 
@@ -28,16 +28,14 @@ class PictureView : public QAbstractScrollArea {
 public:
     explicit PictureView(QWidget* parent = nullptr);
 
-    // --- The displayed picture ---
-    // Loads a picture through imaging::LoadPicture (recognised by its first
-    // bytes) and shows it. The previous picture is released first so that a large
-    // picture is never held twice; on failure the view is left empty and false
-    // is returned.
-    bool LoadFile(const std::string& nativePath);
-    bool LoadFile(const QString& path);
+    // --- The displayed picture (pictures are loaded by imaging::LoadPicture) ---
     // Shows `bitmap` (moved in; 24 or 32 bits). The zoom is kept, the scroll
     // position stays where it can.
     void SetBitmap(imaging::Bitmap bitmap);
+    // Shows `bitmap` in place of the picture and hands the one shown before
+    // back, without a copy. A picture shown fitted stays fitted when the new
+    // one has another size; otherwise as SetBitmap.
+    imaging::Bitmap ExchangeBitmap(imaging::Bitmap bitmap);
     // Hands the displayed picture out and leaves the view empty.
     imaging::Bitmap TakeBitmap();
     const imaging::Bitmap& Bitmap() const { return bitmap_; }
@@ -68,6 +66,8 @@ public:
     // picture height, truncated (small pictures are enlarged). Nothing happens
     // without a picture.
     void Fit();
+    // Whether the zoom is the fit of the picture (false without a picture).
+    bool Fitted() const;
     // With automatic fitting on, the picture is fitted again whenever the
     // view changes size. Fixed zooms, wheel and click zoom switch it off.
     bool AutoFit() const { return autoFit_; }
@@ -92,7 +92,7 @@ public:
     // Raises Progress(percent); loaders and processing steps drive it.
     void ReportProgress(int percent);
     // A callback for the imaging loaders that reports through ReportProgress.
-    imaging::ProgressFn ProgressCallback();
+    platform::Progress ProgressCallback();
     // A free number for the window (set to 1 while a step wants its progress shown).
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }

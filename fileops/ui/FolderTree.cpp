@@ -1,4 +1,4 @@
-#include "app/FolderTree.h"
+#include "fileops/ui/FolderTree.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <sys/stat.h>
 
-#include "app/FolderModel.h"
-#include "app/MessageBoxes.h"
-#include "app/PathText.h"
+#include "fileops/ui/FolderModel.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PathText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Test fixtures: PNG files written a row at a time, so a huge picture needs
-// one row of memory. Header-only: the metadata tests use it too.
+// one row of memory. Header-only.
 
 #include <csetjmp>
 #include <cstdio>

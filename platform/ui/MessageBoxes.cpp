@@ -1,4 +1,4 @@
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QAbstractButton>
 
