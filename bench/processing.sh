@@ -63,6 +63,10 @@ for section in $sections; do
         hyperfine -N --warmup 2 --runs 10 \
             "$run direct $jpeg $out/d.ppm" \
             "djpeg -dct int -outfile $out/d2.ppm $jpeg"
+        # The same without the 72 MB file: the decode and the correction alone.
+        hyperfine -N --warmup 2 --runs 10 \
+            "$run direct $jpeg /dev/null" \
+            "djpeg -dct int -outfile /dev/null $jpeg"
         ;;
     preview)
         "$run" preview "$jpeg"

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,24 @@ namespace {
     std::exit(1);
 }
 
+// Red, green, blue to blue, green, red (the exchange is its own inverse), 5
+// pixels a step with one byte shuffle; `in` and `out` have 16 readable and
+// writable bytes from every step's start.
+__attribute__((target("ssse3"))) void SwapRedBlue(const uint8_t* in, uint8_t* out, int pixels)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int x = 0;
+    for (; x + 6 <= pixels; x += 5, in += 15, out += 15)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), order));
+    for (; x < pixels; ++x, in += 3, out += 3) {
+        const uint8_t first = in[0];
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = first;
+    }
+}
+
 // Reads a binary PPM through a mapping of the file, straight into blue, green, red rows.
 imaging::Bitmap ReadPpm(const char* path)
 {
@@ -48,7 +68,7 @@ imaging::Bitmap ReadPpm(const char* path)
     if (fd < 0 || ::fstat(fd, &st) != 0)
         Fail(std::string("cannot open ") + path);
     const size_t size = static_cast<size_t>(st.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (map == MAP_FAILED)
         Fail(std::string("cannot map ") + path);
@@ -59,14 +79,8 @@ imaging::Bitmap ReadPpm(const char* path)
         Fail(std::string("not an 8-bit binary PPM: ") + path);
     const uint8_t* in = bytes + used + 1;
     imaging::Bitmap picture(width, height);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* out = picture.Row(y);
-        for (int x = 0; x < width; ++x, in += 3, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
+    for (int y = 0; y < height; ++y, in += size_t(width) * 3)
+        SwapRedBlue(in, picture.Row(y), width);
     ::munmap(map, size);
     return picture;
 }
@@ -77,15 +91,15 @@ void WritePpm(const imaging::Bitmap& picture, const char* path)
     if (!file)
         Fail(std::string("cannot write ") + path);
     std::fprintf(file, "P6\n%d %d\n255\n", picture.Width(), picture.Height());
-    std::vector<uint8_t> row(size_t(picture.Width()) * 3);
-    for (int y = 0; y < picture.Height(); ++y) {
-        const uint8_t* in = picture.Row(y);
-        for (size_t i = 0; i < row.size(); i += 3) {
-            row[i] = in[i + 2];
-            row[i + 1] = in[i + 1];
-            row[i + 2] = in[i];
-        }
-        std::fwrite(row.data(), 1, row.size(), file);
+    // Rows go out in blocks of about 1 MB.
+    const size_t rowBytes = size_t(picture.Width()) * 3;
+    const int blockRows = std::max<int>(1, int((1 << 20) / rowBytes));
+    std::vector<uint8_t> block(rowBytes * blockRows + 16);
+    for (int y = 0; y < picture.Height(); y += blockRows) {
+        const int rows = std::min(blockRows, picture.Height() - y);
+        for (int i = 0; i < rows; ++i)
+            SwapRedBlue(picture.Row(y + i), block.data() + rowBytes * i, picture.Width());
+        std::fwrite(block.data(), 1, rowBytes * rows, file);
     }
     if (std::fclose(file) != 0)
         Fail(std::string("cannot write ") + path);
@@ -190,11 +204,10 @@ int main(int argc, char** argv)
             Fail("the resize failed");
         WritePpm(out, argv[3]);
     } else if (command == "correct" && (argc == 4 || argc == 5)) {
-        const imaging::Bitmap in = ReadPpm(argv[2]);
-        imaging::Bitmap out;
-        if (!processing::Correct(in, out, Params(argc, argv, 4)))
+        imaging::Bitmap picture = ReadPpm(argv[2]);
+        if (!processing::Correct(picture, picture, Params(argc, argv, 4)))
             Fail("the correction failed");
-        WritePpm(out, argv[3]);
+        WritePpm(picture, argv[3]);
     } else if (command == "direct" && (argc == 4 || argc == 5)) {
         int width = 0, height = 0;
         if (!imaging::ReadJpegSize(argv[2], width, height))

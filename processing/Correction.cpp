@@ -102,7 +102,15 @@ bool Correct(
     const CorrectionTables tables = MakeCorrectionTables(params);
     const int width = in.Width(), height = in.Height(), bpp = in.BytesPerPixel();
     try {
-        imaging::Bitmap result(width, height, in.BitsPerPixel());
+        // Without a progress report nothing can stop the work once it runs,
+        // so a target of the right shape (the source itself included) is
+        // written directly; otherwise the result takes its place at the end.
+        const bool direct
+            = !progress && out.Width() == width && out.Height() == height && out.BitsPerPixel() == in.BitsPerPixel();
+        imaging::Bitmap fresh;
+        if (!direct)
+            fresh.Resize(width, height, in.BitsPerPixel());
+        imaging::Bitmap& result = direct ? out : fresh;
         std::atomic<bool> stopped { false };
         platform::ForRowBlocks(
             height, kProgressRows, long(width) * height >= kTwoThreadPixels,
@@ -121,7 +129,8 @@ bool Correct(
             });
         if (stopped || !platform::Report(progress, 100))
             return false;
-        out = std::move(result);
+        if (!direct)
+            out = std::move(fresh);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

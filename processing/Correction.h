@@ -60,8 +60,9 @@ using CorrectionTables = std::array<std::array<uint8_t, 256>, 3>;
 CorrectionTables MakeCorrectionTables(const CorrectionParams& params);
 
 // Corrects every pixel of `in` (24 or 32 bits; alpha is kept) into `out`,
-// which takes in's size and depth; `out` may be `in`. False, with `out` as it
-// was, for an empty picture, invalid parameters or a stop through `progress`.
+// which takes in's size and depth; `out` may be `in` (then, without a
+// progress report, the picture is corrected in place). False, with `out` as
+// it was, for an empty picture, invalid parameters or a stop through `progress`.
 bool Correct(const imaging::Bitmap& in, imaging::Bitmap& out, const CorrectionParams& params,
     const platform::Progress& progress = {});
 

@@ -1,58 +1,12 @@
 #include "processing/CorrectionDirect.h"
 
-#include <vector>
-
 #include "imaging/BitmapTransform.h"
 #include "imaging/RowPipe.h"
-#include "processing/GammaSteps.h"
+#include "processing/YccCorrector.h"
 
 namespace processing {
 
 namespace {
-
-// CorrectYccPixel for whole rows without a power per pixel: red depends on
-// Y and Cr only and blue on Y and Cb only, so both come from tables of every
-// pair; green is worked out per pixel through the gamma staircase. The
-// products are the ones CorrectYccPixel forms, so the results are its own.
-class YccCorrector {
-public:
-    explicit YccCorrector(const CorrectionParams& p)
-        : steps_(p.Gamma)
-        , green_(steps_, p.Green, p)
-        , red_(256 * 256)
-        , blue_(256 * 256)
-    {
-        const ChannelCorrector red(steps_, p.Red, p), blue(steps_, p.Blue, p);
-        for (int c = 0; c < 256; ++c) {
-            redCr_[c] = 1.402 * double(c - 128);
-            blueCb_[c] = 1.772 * double(c - 128);
-            greenCb_[c] = 0.34414 * double(c - 128);
-            greenCr_[c] = 0.71414 * double(c - 128);
-        }
-        for (int y = 0; y < 256; ++y)
-            for (int c = 0; c < 256; ++c) {
-                red_[y << 8 | c] = static_cast<uint8_t>(red(y + redCr_[c]));
-                blue_[y << 8 | c] = static_cast<uint8_t>(blue(y + blueCb_[c]));
-            }
-    }
-
-    // Y, Cb, Cr bytes in, blue, green, red bytes out.
-    void Row(const uint8_t* ycc, uint8_t* bgr, int width) const
-    {
-        for (int x = 0; x < width; ++x, ycc += 3, bgr += 3) {
-            const int y = ycc[0], cb = ycc[1], cr = ycc[2];
-            bgr[0] = blue_[y << 8 | cb];
-            bgr[1] = static_cast<uint8_t>(green_(double(y) - greenCb_[cb] - greenCr_[cr]));
-            bgr[2] = red_[y << 8 | cr];
-        }
-    }
-
-private:
-    GammaSteps steps_;
-    ChannelCorrector green_;
-    double redCr_[256], blueCb_[256], greenCb_[256], greenCr_[256];
-    std::vector<uint8_t> red_, blue_; // by Y × 256 + Cr, and Y × 256 + Cb
-};
 
 const char* ReasonText(DirectCorrection reason)
 {

@@ -24,13 +24,16 @@ GammaSteps::GammaSteps(double gamma)
         least_[k] = std::bit_cast<double>(at);
     }
     least_[256] = std::numeric_limits<double>::infinity();
-    cells_.resize(255 * kCellsPerUnit + 1);
+    const size_t cells = 255 * kCellsPerUnit + 1;
+    cells_.assign(cells + 3, 255);
     int k = 0;
-    for (size_t i = 0; i < cells_.size(); ++i) {
+    for (size_t i = 0; i < cells; ++i) {
         const double e = double(i) / kCellsPerUnit;
         while (e >= least_[k + 1])
             ++k;
         cells_[i] = static_cast<uint8_t>(k);
+        if (i > 0 && cells_[i] > cells_[i - 1] + 1)
+            oneStep_ = false;
     }
 }
 

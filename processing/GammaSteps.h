@@ -15,6 +15,8 @@ namespace processing {
 
 class GammaSteps {
 public:
+    static constexpr int kCellsPerUnit = 256;
+
     // gamma ≥ 0 (ValidCorrection).
     explicit GammaSteps(double gamma);
     // GammaStep(e, gamma) for e in 0..255.
@@ -26,12 +28,20 @@ public:
         return k;
     }
 
+    // For vector forms: the step at the lower end of each cell (255 × 256 + 1
+    // cells, then 3 spare bytes), the least values (least[k], k = 0..256),
+    // and whether one step beyond a cell's own always gives the value (no
+    // cell holds two step edges).
+    const uint8_t* Cells() const { return cells_.data(); }
+    const double* Least() const { return least_.data(); }
+    bool OneStepPerCell() const { return oneStep_; }
+
 private:
-    static constexpr int kCellsPerUnit = 256;
     // least_[k]: the least e whose step is k or more (k = 1..255); least_[256] is infinite.
     std::array<double, 257> least_ {};
     // The step at the lower end of each cell.
     std::vector<uint8_t> cells_;
+    bool oneStep_ = true;
 };
 
 // One channel of the correction for real-valued input: CorrectChannel's result.

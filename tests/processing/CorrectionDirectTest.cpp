@@ -11,6 +11,7 @@
 #include "imaging/JpegWriter.h"
 #include "imaging/JpegYcc.h"
 #include "processing/CorrectionDirect.h"
+#include "processing/YccCorrector.h"
 #include "support/TestSupport.h"
 
 using namespace processing;
@@ -207,4 +208,27 @@ TEST(CorrectionDirect, FallsBackWithoutTouchingTheTarget)
     EXPECT_EQ(out, before);
     EXPECT_EQ(CorrectFromJpegYcc(fine, {}, 64, 48, params, out), DirectCorrection::Done);
     EXPECT_EQ(out.Width(), 64);
+}
+
+// The AVX2 rows give the plain rows' bytes, also when the staircase is too
+// steep for them and they hand the row to the plain form.
+TEST(CorrectionDirect, VectorRowsMatchPlainRows)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(21);
+    std::vector<uint8_t> ycc(203 * 3 + 32);
+    for (auto& b : ycc)
+        b = uint8_t(random());
+    for (const CorrectionParams& params :
+        { FromSliders(50, 50, 50), FromSliders(0, 100, 80, 20, 70, 50), FromSliders(100, 0, 10, 50, 50, 90),
+            CorrectionParams { 3, 0, -7, 0, 0.0, 0.5 }, CorrectionParams { 0, 0, 0, 0, 0.0004, 1 } }) {
+        const YccCorrector corrector(params);
+        for (int width : { 203, 11, 19, 3 }) {
+            std::vector<uint8_t> plain(width * 3), vector(width * 3);
+            corrector.RowPlain(ycc.data(), plain.data(), width);
+            corrector.RowAvx2(ycc.data(), vector.data(), width);
+            EXPECT_EQ(plain, vector) << "gamma " << params.Gamma << ", " << width << " pixels";
+        }
+    }
 }

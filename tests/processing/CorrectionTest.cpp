@@ -92,6 +92,9 @@ TEST(Correction, ChannelLevelsMoveTheirOwnChannel)
         if (bits == 32) {
             EXPECT_EQ(p[3], 255);
         }
+        imaging::Bitmap same = in; // corrected in place
+        ASSERT_TRUE(Correct(same, same, params));
+        EXPECT_EQ(same, out);
     }
 }
 
