@@ -20,6 +20,10 @@ sh bench/make_photo_jpeg.sh 6000 4000 "$jpeg"
 [ -f "$corpus/small.v" ] || vips copy "$corpus/small.ppm" "$corpus/small.v"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# hyperfine of our command against the reference, 10 runs each after 2 warm-ups.
+against() {
+    hyperfine -N --warmup 2 --runs 10 "$1" "$2"
+}
 # ImageMagick's names for our filters.
 magick_of() {
     case $1 in
@@ -33,11 +37,9 @@ for section in $sections; do
     resize)
         echo "== resize 6000x4000 -> 3000x2000 and 2000x1333 -> 4999x3332 (vips scale 4999/2000)"
         for k in lanczos3 mitchell; do
-            hyperfine -N --warmup 2 --runs 10 \
-                "$run resize $corpus/photo.ppm $out/r.ppm 3000 2000 $k" \
+            against "$run resize $corpus/photo.ppm $out/r.ppm 3000 2000 $k" \
                 "vips resize $corpus/photo.v $out/r.v 0.5 --kernel $k"
-            hyperfine -N --warmup 2 --runs 10 \
-                "$run resize $corpus/small.ppm $out/e.ppm 4999 3332 $k" \
+            against "$run resize $corpus/small.ppm $out/e.ppm 4999 3332 $k" \
                 "vips resize $corpus/small.v $out/e.v 2.4995 --kernel $k"
         done
         vipsheader "$out/e.v"
@@ -57,16 +59,10 @@ for section in $sections; do
         ;;
     correct)
         echo "== correction: without direct against vips gamma, with direct against djpeg -dct int"
-        hyperfine -N --warmup 2 --runs 10 \
-            "$run correct $corpus/photo.ppm $out/c.ppm" \
-            "vips gamma $corpus/photo.v $out/c.v"
-        hyperfine -N --warmup 2 --runs 10 \
-            "$run direct $jpeg $out/d.ppm" \
-            "djpeg -dct int -outfile $out/d2.ppm $jpeg"
+        against "$run correct $corpus/photo.ppm $out/c.ppm" "vips gamma $corpus/photo.v $out/c.v"
+        against "$run direct $jpeg $out/d.ppm" "djpeg -dct int -outfile $out/d2.ppm $jpeg"
         # The same without the 72 MB file: the decode and the correction alone.
-        hyperfine -N --warmup 2 --runs 10 \
-            "$run direct $jpeg /dev/null" \
-            "djpeg -dct int -outfile /dev/null $jpeg"
+        against "$run direct $jpeg /dev/null" "djpeg -dct int -outfile /dev/null $jpeg"
         ;;
     preview)
         "$run" preview "$jpeg"

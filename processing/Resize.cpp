@@ -45,23 +45,21 @@ void ResizeSpins::PercentChanged(int percent)
 
 void ResizeSpins::WidthChanged(int width)
 {
-    width_ = std::clamp(width, kSizeMinimum, sizeMaximum_);
-    if (pictureWidth_ > 0 && pictureHeight_ > 0) {
-        const double share = double(width_) / pictureWidth_;
-        percent_ = std::clamp(Rnd(share * 100), kPercentMinimum, kPercentMaximum);
-        height_ = std::clamp(Rnd(share * pictureHeight_), kSizeMinimum, sizeMaximum_);
-    }
-    byRatio_ = false;
-    UpdateOk();
+    SizeChanged(width, pictureWidth_, width_, pictureHeight_, height_);
 }
 
 void ResizeSpins::HeightChanged(int height)
 {
-    height_ = std::clamp(height, kSizeMinimum, sizeMaximum_);
+    SizeChanged(height, pictureHeight_, height_, pictureWidth_, width_);
+}
+
+void ResizeSpins::SizeChanged(int value, int pictureSide, int& side, int pictureOther, int& other)
+{
+    side = std::clamp(value, kSizeMinimum, sizeMaximum_);
     if (pictureWidth_ > 0 && pictureHeight_ > 0) {
-        const double share = double(height_) / pictureHeight_;
+        const double share = double(side) / pictureSide;
         percent_ = std::clamp(Rnd(share * 100), kPercentMinimum, kPercentMaximum);
-        width_ = std::clamp(Rnd(share * pictureWidth_), kSizeMinimum, sizeMaximum_);
+        other = std::clamp(Rnd(share * pictureOther), kSizeMinimum, sizeMaximum_);
     }
     byRatio_ = false;
     UpdateOk();

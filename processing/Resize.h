@@ -55,6 +55,8 @@ public:
     int SizeMaximum() const { return sizeMaximum_; }
 
 private:
+    // A size edit changed: the percent and the other size follow (w / W × 100, w / W × H).
+    void SizeChanged(int value, int pictureSide, int& side, int pictureOther, int& other);
     void UpdateOk();
     int pictureWidth_, pictureHeight_;
     int sizeMaximum_;
