@@ -54,7 +54,7 @@ inline void RuleRow(const uint8_t* in, uint8_t* out, int width, bool odd, Rule r
 // `rowDone(y)` runs after each row, while the row is still in the cache.
 // Large pictures are shared by two threads in blocks of 100 rows.
 template <class Rule, class RowDone = std::nullptr_t>
-void ForEachPixel(const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress, Rule rule,
+void ForEachPixel(const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress, Rule rule,
     int vectorMode = -1, RowDone rowDone = nullptr)
 {
     const int width = from.Width();
@@ -142,7 +142,7 @@ void BlackOutClipped(const uint8_t* in, uint8_t* out, bool)
 }
 
 template <RuleFn Rule, class RowDone = std::nullptr_t>
-void Run(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress,
+void Run(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress,
     RowDone rowDone = nullptr)
 {
     // A lambda, not the pointer, so the pixel loop inlines the rule.
@@ -224,7 +224,7 @@ namespace {
 
 template <class RowDone>
 void ApplyRule(
-    int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress, RowDone rowDone)
+    int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress, RowDone rowDone)
 {
     SizeLike(from, to);
     if (from.Empty() || from.BitsPerPixel() != 24)
@@ -263,8 +263,8 @@ void ApplyRule(
 // Both frames of the all-channel check in one pass over the photo. A pixel
 // with a channel at 255 is black in the other frame, taken from the photo or
 // from its mark alike (every mark has a channel at 255).
-void AllChannelFrames(
-    const imaging::Bitmap& source, imaging::Bitmap& displayed, imaging::Bitmap& held, const RowProgressFn& progress)
+void AllChannelFrames(const imaging::Bitmap& source, imaging::Bitmap& displayed, imaging::Bitmap& held,
+    const platform::Progress& progress)
 {
     SizeLike(source, displayed);
     if (source.Empty() || source.BitsPerPixel() != 24)
@@ -288,7 +288,7 @@ void AllChannelFrames(
 
 } // namespace
 
-void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress)
+void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress)
 {
     if (!HasPixelRule(mode)) {
         SizeLike(from, to);
@@ -300,7 +300,7 @@ void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, 
 }
 
 void TBlinkFrames::Start(
-    int mode, const imaging::Bitmap& source, imaging::Bitmap& displayed, const RowProgressFn& progress)
+    int mode, const imaging::Bitmap& source, imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     kind_ = BlinkKindOf(mode);
     markShown_ = true;
@@ -365,7 +365,7 @@ inline void MarkYccPixel(const uint8_t* ycc, uint8_t* out)
         Grey(out, static_cast<uint8_t>(LuminanceOf(rgb.R, rgb.G, rgb.B)));
 }
 
-void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const RowProgressFn& progress)
+void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     SizeLike(ycc, displayed);
     if (ycc.Empty() || ycc.BitsPerPixel() != 24)
@@ -374,33 +374,29 @@ void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, con
 }
 
 bool ShowYccClipping(const std::string& fileName, int rotation, bool flipped, bool mirrored, imaging::Bitmap& displayed,
-    const RowProgressFn& progress, std::string* error)
+    const platform::Progress& progress, std::string* error)
 {
     // Each decoded row is marked straight into its place in the displayed
     // picture: no copy of the samples, turned or not, is held.
     std::optional<imaging::OrientedPlacement> place;
-    int width = 0, height = 0;
+    int height = 0;
     ptrdiff_t step = 3;
-    imaging::YccRowSink sink;
-    sink.begin = [&](int w, int h) {
-        place.emplace(w, h, rotation, flipped, mirrored);
-        width = w;
-        height = h;
+    const auto start = [&](const imaging::YccStreamInfo& info) {
+        place.emplace(info.Width, info.Height, rotation, flipped, mirrored);
+        height = info.Height;
         if (displayed.Width() != place->Width() || displayed.Height() != place->Height()
             || displayed.BitsPerPixel() != 24)
             displayed.Resize(place->Width(), place->Height(), 24);
         step = place->PixelStep(displayed);
         return true;
     };
-    sink.row = [&](int y, const uint8_t* ycc) {
+    const auto row = [&](int y, const uint8_t* ycc, int width) {
         uint8_t* out = place->RowStart(displayed, y);
         for (int x = 0; x < width; ++x, ycc += 3, out += step)
             MarkYccPixel(ycc, out);
-        if (progress && y % kProgressRows == 0)
-            progress(y, height);
-        return true;
+        return y % kProgressRows != 0 || platform::ReportProgress(progress, y, height);
     };
-    return imaging::StreamJpegYcc(fileName, sink, error) == imaging::YccDecodeResult::Ok;
+    return imaging::ReadJpegYccRows(fileName, start, row, error) == imaging::YccDecodeResult::Ok;
 }
 
 } // namespace analysis

@@ -180,7 +180,7 @@ bool TThumbnailMaker::MakeOne(int i)
     }
 
     if (!ok && !skip && options_.readers.LoadThumbnailFromImage) {
-        const imaging::ProgressFn abortHook = [this](int) { return !stop_.load(); };
+        const platform::Progress abortHook = [this](int, int) { return !stop_.load(); };
         try {
             ok = options_.readers.LoadThumbnailFromImage(fileName, bitmap, width, height, abortHook);
         } catch (...) {

@@ -37,7 +37,7 @@ struct TThumbnailReaders {
         metadata::TExifData& exif)>
         ReadExifData;
     std::function<bool(const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width, int32_t& height,
-        const imaging::ProgressFn& progress)>
+        const platform::Progress& progress)>
         LoadThumbnailFromImage;
     // The metadata reader's own functions (ThumbnailReaders.cpp).
     static TThumbnailReaders Default();

@@ -12,7 +12,7 @@ TThumbnailReaders TThumbnailReaders::Default()
         = [](const std::string& fileName, imaging::Bitmap& thumbnail, metadata::PhotoshopLocator& locator,
               metadata::TExifData& exif) { metadata::ReadExifData(fileName, thumbnail, locator, exif); };
     readers.LoadThumbnailFromImage = [](const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width,
-                                         int32_t& height, const imaging::ProgressFn& progress) {
+                                         int32_t& height, const platform::Progress& progress) {
         return metadata::LoadThumbnailFromImage(fileName, thumbnail, width, height, progress);
     };
     return readers;

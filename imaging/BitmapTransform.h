@@ -40,4 +40,8 @@ private:
     bool flipRows_, mirrorColumns_; // applied after the turn
 };
 
+// A 24-bit copy. A 32-bit picture loses its fourth byte: its pixels are
+// premultiplied and shown over black, so they look the same.
+Bitmap TrueColourCopy(const Bitmap& bitmap);
+
 } // namespace imaging

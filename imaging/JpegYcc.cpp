@@ -37,12 +37,26 @@ void OnYccMessage(j_common_ptr, int)
 }
 
 struct YccState {
-    YccRowSink sink;
+    YccPicture& out;
     std::string message;
-    std::vector<uint8_t> row; // one decoded row
+    std::vector<uint8_t> greyRow;
     int rowStep = 1;
     bool bgr = false;
+    // When set, rows go to `row` one by one instead of into `out`.
+    const YccStartFn* start = nullptr;
+    const YccRowFn* row = nullptr;
+    std::vector<uint8_t> rowBuffer;
 };
+
+// A caller's callback that throws stops the decode like one that returns false.
+template <class Fn, class... Args> bool CallerGoesOn(const Fn& fn, Args&&... args)
+{
+    try {
+        return fn(std::forward<Args>(args)...);
+    } catch (...) {
+        return false;
+    }
+}
 
 YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
 {
@@ -61,6 +75,7 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
         return YccDecodeResult::Failed;
     }
     jpeg_create_decompress(&cinfo);
+    // Beyond this libjpeg fails cleanly instead of taking memory for coefficients the file cannot hold.
     cinfo.mem->max_memory_to_use = JpegMemoryLimit(size);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
@@ -80,27 +95,42 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
     cinfo.out_color_space = state.bgr ? JCS_EXT_BGR : grey ? JCS_GRAYSCALE : JCS_YCbCr;
     jpeg_calc_output_dimensions(&cinfo);
     const uint64_t pixels = uint64_t(cinfo.output_width) * cinfo.output_height;
-    if (pixels == 0 || pixels > kMaxPixels || !JpegDataCanFill(cinfo.output_width, cinfo.output_height, size)) {
+    if (pixels == 0 || pixels > kMaxPixels) {
         jpeg_destroy_decompress(&cinfo);
         state.message = "picture size not supported";
         return YccDecodeResult::Failed;
     }
     const int step = std::max(1, state.rowStep);
-    const size_t rowBytes = size_t(cinfo.output_width) * 3;
-    bool begun = false;
-    try {
-        state.row.resize(rowBytes);
-        begun = state.sink.begin(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
-    } catch (...) {
-        state.message = "out of memory";
-    }
-    if (!begun) {
+    const uint64_t rowsHeld = state.row ? 1 : (uint64_t(cinfo.output_height) + step - 1) / step;
+    // A picture its data cannot fill, or rows out of proportion to the file, are refused before any is held.
+    if (!JpegDataCanFill(cinfo.output_width, cinfo.output_height, size)
+        || !BitmapFitsFile(cinfo.output_width, rowsHeld, size)) {
         jpeg_destroy_decompress(&cinfo);
-        if (state.message.empty())
-            state.message = "stopped";
+        state.message = "picture too large for its data";
         return YccDecodeResult::Failed;
     }
+    const YccStreamInfo info { static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+        cinfo.jpeg_color_space == JCS_YCbCr };
+    if (state.start && !CallerGoesOn(*state.start, info)) {
+        jpeg_destroy_decompress(&cinfo);
+        state.message = "stopped";
+        return YccDecodeResult::Failed;
+    }
+    YccPicture& out = state.out;
+    try {
+        (state.row ? state.rowBuffer : out.Pixels).resize(rowsHeld * cinfo.output_width * 3);
+        if (expandGrey)
+            state.greyRow.resize(cinfo.output_width);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&cinfo);
+        state.message = "out of memory";
+        return YccDecodeResult::Failed;
+    }
+    out.Width = static_cast<int>(cinfo.output_width);
+    out.Height = static_cast<int>(cinfo.output_height);
+    out.RowStep = step;
     jpeg_start_decompress(&cinfo);
+    const size_t rowBytes = size_t(cinfo.output_width) * 3;
     while (cinfo.output_scanline < cinfo.output_height) {
         const unsigned scanline = cinfo.output_scanline;
         if (scanline % unsigned(step) != 0) {
@@ -109,27 +139,21 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
                 break;
             continue;
         }
-        uint8_t* target = state.row.data();
-        JSAMPROW row = target;
+        uint8_t* target
+            = state.row ? state.rowBuffer.data() : out.Pixels.data() + rowBytes * (scanline / unsigned(step));
+        JSAMPROW row = expandGrey ? state.greyRow.data() : target;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
             break; // cannot happen with a memory source, but never spin
         if (expandGrey)
-            for (unsigned x = cinfo.output_width; x-- > 0;) {
-                target[3 * x] = target[x];
+            for (unsigned x = 0; x < cinfo.output_width; ++x) {
+                target[3 * x] = state.greyRow[x];
                 target[3 * x + 1] = 128;
                 target[3 * x + 2] = 128;
             }
-        bool taken = false;
-        try {
-            taken = state.sink.row(static_cast<int>(scanline), target);
-        } catch (...) {
-            state.message = "stopped";
-        }
-        if (!taken) {
+        if (state.row && !CallerGoesOn(*state.row, static_cast<int>(scanline), target, out.Width)) {
             jpeg_abort_decompress(&cinfo);
             jpeg_destroy_decompress(&cinfo);
-            if (state.message.empty())
-                state.message = "stopped";
+            state.message = "stopped";
             return YccDecodeResult::Failed;
         }
     }
@@ -139,30 +163,10 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
     return YccDecodeResult::Ok;
 }
 
-// A sink that keeps every `step`-th row in `out`, within the memory a file of `fileBytes` may cost.
-YccRowSink PictureSink(YccPicture& out, int step, uint64_t fileBytes)
-{
-    return { [&out, step, fileBytes](int width, int height) {
-                const size_t rowsHeld = (size_t(height) + step - 1) / step;
-                if (!BitmapFitsFile(uint64_t(width), rowsHeld, fileBytes))
-                    return false;
-                out.Pixels.resize(rowsHeld * width * 3);
-                out.Width = width;
-                out.Height = height;
-                out.RowStep = step;
-                return true;
-            },
-        [&out, step](int y, const uint8_t* ycc) {
-            const size_t rowBytes = size_t(out.Width) * 3;
-            std::memcpy(out.Pixels.data() + rowBytes * (y / step), ycc, rowBytes);
-            return true;
-        } };
-}
-
-YccDecodeResult Finish(YccDecodeResult result, const YccState& state, YccPicture& out, std::string* error)
+YccDecodeResult Finish(YccDecodeResult result, YccState& state, std::string* error)
 {
     if (result != YccDecodeResult::Ok) {
-        out = {};
+        state.out = {};
         if (error)
             *error = state.message;
     }
@@ -173,23 +177,19 @@ YccDecodeResult Finish(YccDecodeResult result, const YccState& state, YccPicture
 
 YccDecodeResult DecodeJpegYccMemory(const uint8_t* data, size_t size, YccPicture& out, std::string* error)
 {
-    out = {};
-    YccState state { PictureSink(out, 1, size), {}, {}, 1, false };
-    return Finish(Decode(data, size, state), state, out, error);
+    YccState state { out, {}, {}, 1, false, nullptr, nullptr, {} };
+    return Finish(Decode(data, size, state), state, error);
 }
 
 YccDecodeResult DecodeJpegRows(const std::string& path, YccPicture& out, int rowStep, bool bgr, std::string* error)
 {
-    out = {};
-    const int step = std::max(1, rowStep);
+    YccState state { out, {}, {}, rowStep, bgr, nullptr, nullptr, {} };
     FileBuffer file;
-    YccState state { {}, {}, {}, step, bgr };
     if (!ReadWholeFile(path, file)) {
         state.message = "cannot read the file";
-        return Finish(YccDecodeResult::Failed, state, out, error);
+        return Finish(YccDecodeResult::Failed, state, error);
     }
-    state.sink = PictureSink(out, step, file.size);
-    return Finish(Decode(file.data.get(), file.size, state), state, out, error);
+    return Finish(Decode(file.data.get(), file.size, state), state, error);
 }
 
 YccDecodeResult DecodeJpegYcc(const std::string& path, YccPicture& out, std::string* error)
@@ -197,16 +197,17 @@ YccDecodeResult DecodeJpegYcc(const std::string& path, YccPicture& out, std::str
     return DecodeJpegRows(path, out, 1, false, error);
 }
 
-YccDecodeResult StreamJpegYcc(const std::string& path, const YccRowSink& sink, std::string* error)
+YccDecodeResult ReadJpegYccRows(
+    const std::string& path, const YccStartFn& start, const YccRowFn& row, std::string* error)
 {
-    YccPicture unused;
-    YccState state { sink, {}, {}, 1, false };
+    YccPicture unused; // holds only the size: the rows go to `row`
+    YccState state { unused, {}, {}, 1, false, start ? &start : nullptr, &row, {} };
     FileBuffer file;
     if (!ReadWholeFile(path, file)) {
         state.message = "cannot read the file";
-        return Finish(YccDecodeResult::Failed, state, unused, error);
+        return Finish(YccDecodeResult::Failed, state, error);
     }
-    return Finish(Decode(file.data.get(), file.size, state), state, unused, error);
+    return Finish(Decode(file.data.get(), file.size, state), state, error);
 }
 
 } // namespace imaging

@@ -154,7 +154,7 @@ bool ReadRows(png_structp png, png_infop info, DecodeState& state, uint32_t widt
             }
             sink(state, interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r, pixels, columns, firstColumn, columnStep);
             if (progress && done % reportEvery == reportEvery - 1
-                && !progress(static_cast<int>(done * 100 / totalRows)))
+                && !progress(static_cast<int>(done * 100 / totalRows), 100))
                 return false;
         }
     }
@@ -240,7 +240,7 @@ bool Decode(DecodeState& state)
     if (state.reducer)
         state.reducer->Finish(state.out);
     if (state.options.progress)
-        state.options.progress(100);
+        state.options.progress(100, 100);
     return true;
 }
 

@@ -141,7 +141,7 @@ struct RowTarget {
 
 bool Report(const DecodeOptions& options, uint64_t rowsDone, uint32_t height)
 {
-    return !options.progress || options.progress(static_cast<int>(rowsDone * 100 / height));
+    return !options.progress || options.progress(static_cast<int>(rowsDone * 100 / height), 100);
 }
 
 // Rows per band: a whole strip or tile row when it fits the band memory, so

@@ -34,7 +34,7 @@ template <class Step> bool ReadConfined(int32_t& damaged, Step&& step)
 }
 
 // The JPEG path of LoadThumbnailFromImage: reduced-scale decode fitted into 160 × 120.
-bool LoadJpegThumbnail(const std::string& fileName, imaging::Bitmap& thumbnail, const imaging::ProgressFn& progress);
+bool LoadJpegThumbnail(const std::string& fileName, imaging::Bitmap& thumbnail, const platform::Progress& progress);
 
 struct ReadOptions {
     // False: embedded thumbnails are located but not decoded (HasThumbnail stays 0).

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PathName.h"
 
 #include <fcntl.h>
@@ -51,19 +52,20 @@ unsigned ProcessUmask()
 
 } // namespace
 
-AtomicFile::AtomicFile(const std::string& target, std::optional<unsigned> mode)
-    : target_(ResolveLinkTarget(target))
+AtomicFile::AtomicFile(const std::string& target, std::optional<unsigned> mode, AtLink atLink)
+    : target_(atLink == AtLink::Follow ? ResolveLinkTarget(target) : target)
 {
     struct stat st { };
     if (mode)
         mode_ = *mode & 07777;
-    else if (::stat(target_.c_str(), &st) == 0)
+    else if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         mode_ = st.st_mode & 07777;
     else
         mode_ = 0666 & ~ProcessUmask();
     try {
-        // A hidden name beside the target, so a file manager does not show it as a photo.
-        temp_.emplace("." + FileNameOf(target_) + ".", FolderOf(target_));
+        // A short hidden name beside the target: a file manager does not show it as a
+        // photo, and a target name near the length limit still leaves room for it.
+        temp_.emplace(TempFile::Beside(FolderOf(target_)));
     } catch (const std::system_error& e) {
         Fail("cannot create a temporary file beside", e.code().value());
     }
@@ -136,11 +138,14 @@ bool AtomicFile::Flush()
     return true;
 }
 
-bool AtomicFile::Commit()
+bool AtomicFile::Commit(bool replace)
 {
     if (!Flush())
         return false;
-    if (std::rename(temp_->Path().c_str(), target_.c_str()) != 0) {
+    const int rc
+        = replace ? std::rename(temp_->Path().c_str(), target_.c_str()) : RenameNoReplace(temp_->Path(), target_);
+    if (rc != 0) {
+        nameTaken_ = !replace && errno == EEXIST;
         Fail("cannot replace", errno);
         return false;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Writes a file whole or not at all. The bytes go to a temporary file in the
-// target's own folder (through a symbolic link to the file it names), which is
-// flushed and renamed over the target only when everything was written; on any
-// failure, or when the object is dropped without Commit(), the temporary file
-// is removed and the target is left as it was.
+// target's own folder (through a symbolic link to the file it names, unless
+// the link itself is to be replaced), which is flushed and renamed over the
+// target only when everything was written; on any failure, or when the object
+// is dropped without Commit(), the temporary file is removed and the target is
+// left as it was.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,18 @@ namespace platform {
 // targets resolved against the link's folder); the path itself otherwise.
 std::string ResolveLinkTarget(const std::string& path);
 
+// What a symbolic link at the target's name stands for.
+enum class AtLink {
+    Follow, // the file it points to is replaced; the link stays
+    Replace, // the link itself is replaced; what it points to is left alone
+};
+
 class AtomicFile {
 public:
     // Starts the new file for target. Its permission bits are mode when given,
     // else the existing target's, else 0666 less the umask.
-    explicit AtomicFile(const std::string& target, std::optional<unsigned> mode = std::nullopt);
+    explicit AtomicFile(
+        const std::string& target, std::optional<unsigned> mode = std::nullopt, AtLink atLink = AtLink::Follow);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
@@ -38,8 +46,11 @@ public:
     // the rename is left; Commit() does it when it has not been done.
     bool Flush();
     // Flushes the data, renames the file over the target and flushes the
-    // folder. False, with Error() naming the file and the reason, on any failure.
-    bool Commit();
+    // folder. False, with Error() naming the file and the reason, on any
+    // failure. With replace false a file that has the target's name is never
+    // replaced: the commit fails and NameTaken() says so.
+    bool Commit(bool replace = true);
+    bool NameTaken() const { return nameTaken_; }
 
     const std::string& Error() const { return error_; }
     // The file that is replaced (the link's target for a symbolic link).
@@ -56,6 +67,7 @@ private:
     unsigned mode_ = 0;
     bool failed_ = false;
     bool flushed_ = false;
+    bool nameTaken_ = false;
 };
 
 // The whole of bytes as the new content of target, atomically; false with the reason in error.

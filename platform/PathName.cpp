@@ -1,5 +1,8 @@
 #include "platform/PathName.h"
 
+#include <cctype>
+#include <charconv>
+
 namespace platform {
 
 std::string FileNameOf(std::string_view path)
@@ -28,6 +31,55 @@ std::string LowerExtensionOf(std::string_view path)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return ext;
+}
+
+std::string PercentEncodePath(std::string_view path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (const unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || std::string_view("/-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string FileUri(std::string_view path)
+{
+    return "file://" + PercentEncodePath(path);
+}
+
+bool PathFromFileUri(std::string_view uri, std::string& path)
+{
+    constexpr std::string_view scheme = "file://";
+    if (uri.substr(0, scheme.size()) != scheme)
+        return false;
+    uri.remove_prefix(scheme.size());
+    if (uri.substr(0, 9) == "localhost")
+        uri.remove_prefix(9);
+    if (uri.empty() || uri.front() != '/' || uri.find_first_of("?#") != std::string_view::npos)
+        return false;
+    path.clear();
+    for (size_t i = 0; i < uri.size(); ++i) {
+        unsigned byte = 0;
+        const char* hex = uri.data() + i + 1;
+        if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(hex[0]))
+            && std::from_chars(hex, hex + 2, byte, 16).ptr == hex + 2) {
+            path += static_cast<char>(byte);
+            i += 2;
+        } else {
+            path += uri[i];
+        }
+    }
+    return path.find('\0') == std::string::npos;
 }
 
 } // namespace platform

@@ -12,4 +12,12 @@ std::string FolderOf(std::string_view path);
 // The extension of the file name with its dot, ASCII letters lower-cased (".jpg"); empty when there is none.
 std::string LowerExtensionOf(std::string_view path);
 
+// The path's bytes with every byte outside letters, digits and "/-_.!~*'()" as %XX,
+// so that any name (one that is not UTF-8 too) passes through a URI unchanged.
+std::string PercentEncodePath(std::string_view path);
+// The file URI of an absolute path ("file:///..."), built from its bytes.
+std::string FileUri(std::string_view path);
+// The path (native bytes) a file URI names; false when uri is not a local file URI.
+bool PathFromFileUri(std::string_view uri, std::string& path);
+
 } // namespace platform

@@ -30,5 +30,12 @@ bool IsPlausibleCp932(std::string_view bytes);
 // when it reads as such (IsPlausibleCp932, and every pair a CP932 character),
 // else Windows-1252 (Latin-1).
 std::string DecodeUndeclaredText(std::string_view bytes);
+// The UTF-8 text written in CP932; false when a character has no CP932 form
+// (U+FFFD, which stands for bytes that could not be decoded, included).
+bool Utf8ToCp932(std::string_view utf8, std::string& out);
+// An edited text (UTF-8) in the encoding that DecodeText read original from:
+// UTF-8 when original is valid UTF-8, CP932 otherwise. False when the text
+// cannot be written in that encoding.
+bool EncodeLike(std::string_view original, std::string_view utf8, std::string& out);
 
 } // namespace platform

@@ -12,9 +12,9 @@
 #include <zlib.h>
 
 #include "imaging/ImageIO.h"
-#include "imaging/JpegWriter.h"
+#include "support/JpegWriter.h"
 #include "imaging/LoadPicture.h"
-#include "imaging/PngWriter.h"
+#include "support/PngWriter.h"
 #include "imaging/RowPipe.h"
 #include "support/TestSupport.h"
 

@@ -10,8 +10,8 @@
 
 #include "imaging/ImageIO.h"
 #include "imaging/Pixels.h"
-#include "imaging/PngWriter.h"
-#include "imaging/TiffWriter.h"
+#include "support/PngWriter.h"
+#include "support/TiffWriter.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;
@@ -141,7 +141,8 @@ TEST(Tiff, FirstImageCompositedOnWhite)
     std::vector<int> progress;
     DecodeInfo info;
     DecodeOptions options { 0, 0,
-        [&](int percent) {
+        [&](int percent, int total) {
+            EXPECT_EQ(total, 100);
             progress.push_back(percent);
             return true;
         },
@@ -160,7 +161,7 @@ TEST(Tiff, FirstImageCompositedOnWhite)
     EXPECT_EQ(progress.back(), 100);
 
     // Stopped by the progress callback.
-    options.progress = [](int) { return false; };
+    options.progress = [](int, int) { return false; };
     EXPECT_FALSE(LoadTiffFile(path, b, options));
     EXPECT_TRUE(b.Empty());
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "colour/ColourManagement.h"
-#include "colour/ColourTestSupport.h"
 #include "imaging/ImageIO.h"
-#include "imaging/JpegWriter.h"
 #include "imaging/LoadPicture.h"
+#include "support/ColourTestSupport.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 

@@ -129,11 +129,11 @@ TEST_F(ThumbnailMakerUi, AnotherFolderStopsALongDecodeAndNoOldProgressArrives)
     form.ThumbnailMakerSetup = [&](catalogue::TThumbnailMakerOptions& o) {
         auto load = o.readers.LoadThumbnailFromImage;
         o.readers.LoadThumbnailFromImage = [&, load](const std::string& name, imaging::Bitmap& b, int32_t& w,
-                                               int32_t& h, const imaging::ProgressFn& progress) {
+                                               int32_t& h, const platform::Progress& progress) {
             if (name != longFile)
                 return load(name, b, w, h, progress);
             inLongDecode = true;
-            while (progress(10))
+            while (progress(10, 100))
                 std::this_thread::sleep_for(1ms);
             aborted = true;
             return false;
