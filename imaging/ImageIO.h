@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "imaging/Bitmap.h"
+#include "platform/Progress.h"
 
 namespace imaging {
 
 // Called now and then during a decode with the progress in percent (0..100).
 // Returning false asks the decoder to stop; the load then fails.
-using ProgressFn = std::function<bool(int percent)>;
+using ProgressFn = platform::Progress;
 
 // What a decode found out besides the pixels; filled when DecodeOptions::info is set.
 struct DecodeInfo {
