@@ -29,9 +29,8 @@ struct NearPixelBlurParams {
 Result NearPixelBlur(const imaging::Bitmap& in, imaging::Bitmap& out, const NearPixelBlurParams& params,
     const platform::Progress& progress = {});
 
-// The blend of one channel value with its counted neighbours' values
-// (count 0 to 4, in the order above, left, right, below), exactly as the
-// filter computes it; `v` itself when none counts.
-int BlendNearValues(int v, const int* counted, int count);
+// One channel value after the blur, from its value and its four neighbours'
+// values in the order above, left, right, below, as the filter computes it.
+int BlendNearValues(int v, const int (&neighbours)[4], int strength);
 
 } // namespace processing

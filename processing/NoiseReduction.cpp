@@ -32,28 +32,56 @@ inline bool AnyAbove(const uint8_t* p, int n, uint8_t t)
     return most > t;
 }
 
-// Calls fn(x) for every pixel x in [a, b) of a dark-frame row with a channel
-// above t, in rising x, or falling x when Backwards. Runs of quiet pixels are
-// passed over a chunk at a time.
-template <bool Backwards, class Fn> void ForHotPixels(const uint8_t* dark, int a, int b, uint8_t t, Fn&& fn)
+constexpr int kChunk = 32;
+
+// Whether any channel of a dark-frame pixel exceeds t (without a branch per channel).
+inline bool Hot(const uint8_t* dark, uint8_t t)
 {
-    constexpr int kChunk = 32;
-    const auto chunk = [&](int x0, int x1) {
+    return std::max(dark[0], std::max(dark[1], dark[2])) > t;
+}
+
+// Pass 1 over pixels [a, b) of a row (a >= 3): a hot pixel takes the mean of
+// the pixel above and the one to its left. The left pixel's value is carried
+// along in registers; chunks without a hot pixel are passed over.
+void ForwardStretch(uint8_t* row, const uint8_t* above, const uint8_t* dark, int a, int b, uint8_t t)
+{
+    for (int x0 = a; x0 < b; x0 += kChunk) {
+        const int x1 = std::min(b, x0 + kChunk);
         if (!AnyAbove(dark + 3 * x0, 3 * (x1 - x0), t))
-            return;
-        for (int i = 0; i < x1 - x0; ++i) {
-            const int x = Backwards ? x1 - 1 - i : x0 + i;
-            const uint8_t* d = dark + 3 * x;
-            if (d[0] > t || d[1] > t || d[2] > t)
-                fn(x);
+            continue;
+        uint8_t l0 = row[3 * x0 - 3], l1 = row[3 * x0 - 2], l2 = row[3 * x0 - 1];
+        for (int x = x0; x < x1; ++x) {
+            uint8_t* p = row + 3 * x;
+            if (Hot(dark + 3 * x, t)) {
+                p[0] = l0 = Mean2(above[3 * x], l0);
+                p[1] = l1 = Mean2(above[3 * x + 1], l1);
+                p[2] = l2 = Mean2(above[3 * x + 2], l2);
+            } else {
+                l0 = p[0], l1 = p[1], l2 = p[2];
+            }
         }
-    };
-    if (Backwards) {
-        for (int x1 = b; x1 > a; x1 -= kChunk)
-            chunk(std::max(a, x1 - kChunk), x1);
-    } else {
-        for (int x0 = a; x0 < b; x0 += kChunk)
-            chunk(x0, std::min(b, x0 + kChunk));
+    }
+}
+
+// Pass 2 over pixels [a, b) of a row from the right (b <= width - 2): a hot
+// pixel takes the mean of itself, the pixel below and the one to its right.
+void BackwardStretch(uint8_t* row, const uint8_t* below, const uint8_t* dark, int a, int b, uint8_t t)
+{
+    for (int x1 = b; x1 > a; x1 -= kChunk) {
+        const int x0 = std::max(a, x1 - kChunk);
+        if (!AnyAbove(dark + 3 * x0, 3 * (x1 - x0), t))
+            continue;
+        uint8_t r0 = row[3 * x1], r1 = row[3 * x1 + 1], r2 = row[3 * x1 + 2];
+        for (int x = x1 - 1; x >= x0; --x) {
+            uint8_t* p = row + 3 * x;
+            if (Hot(dark + 3 * x, t)) {
+                p[0] = r0 = Mean3(p[0], below[3 * x], r0);
+                p[1] = r1 = Mean3(p[1], below[3 * x + 1], r1);
+                p[2] = r2 = Mean3(p[2], below[3 * x + 2], r2);
+            } else {
+                r0 = p[0], r1 = p[1], r2 = p[2];
+            }
+        }
     }
 }
 
@@ -81,16 +109,9 @@ Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const Noi
     job.columns = w;
     job.threads = params.threads;
     job.beforeRow = [&](int y) { return bar.AtRow(y, y); };
-    job.work = [&](int y, int first, int end) {
-        if (y <= 2)
-            return;
-        uint8_t* row = out.Row(y);
-        const uint8_t* above = out.Row(y - 1);
-        ForHotPixels<false>(dark->Row(y), std::max(first, 3), end, t, [&](int x) {
-            uint8_t* p = row + 3 * x;
-            for (int c = 0; c < 3; ++c)
-                p[c] = Mean2(above[3 * x + c], p[c - 3]);
-        });
+    job.work = [&](int y, int, int first, int end) {
+        if (y > 2)
+            ForwardStretch(out.Row(y), out.Row(y - 1), dark->Row(y), std::max(first, 3), end, t);
     };
     if (!RunWavefront(job))
         return { Outcome::Cancelled, {} };
@@ -98,17 +119,10 @@ Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const Noi
     // Pass 2, from the bottom-right backwards: the last two rows and columns stay.
     // Row i of the job is picture row h - 1 - i, column c is x = w - 1 - c.
     job.beforeRow = [&](int i) { return bar.AtRow(h - 1 - i, h + 1 + i); };
-    job.work = [&](int i, int first, int end) {
+    job.work = [&](int i, int, int first, int end) {
         const int y = h - 1 - i;
-        if (y >= h - 2)
-            return;
-        uint8_t* row = out.Row(y);
-        const uint8_t* below = out.Row(y + 1);
-        ForHotPixels<true>(dark->Row(y), w - end, std::min(w - first, w - 2), t, [&](int x) {
-            uint8_t* p = row + 3 * x;
-            for (int c = 0; c < 3; ++c)
-                p[c] = Mean3(p[c], below[3 * x + c], p[c + 3]);
-        });
+        if (y < h - 2)
+            BackwardStretch(out.Row(y), out.Row(y + 1), dark->Row(y), w - end, std::min(w - first, w - 2), t);
     };
     if (!RunWavefront(job))
         return { Outcome::Cancelled, {} };

@@ -11,8 +11,8 @@ namespace processing {
 
 namespace {
 
-// How far one thread has come: row × (columns + 1) + finished columns of that
-// row, so the number only grows. On a cache line of its own.
+// How far one thread has come: band × (columns + 1) + finished columns of
+// that band, so the number only grows. On a cache line of its own.
 struct alignas(64) Mark {
     std::atomic<int64_t> done { -1 };
 };
@@ -23,20 +23,23 @@ struct Shared {
     Mark marks[2];
     std::atomic<bool> stop { false };
 
-    int64_t Position(int row, int columns) const { return int64_t(row) * (job.columns + 1) + columns; }
+    int64_t Position(int band, int columns) const { return int64_t(band) * (job.columns + 1) + columns; }
 
-    // Waits until row `row` is finished up to `columns`; false when the job stops meanwhile.
-    bool WaitFor(int row, int columns)
+    // Waits until band `band` is finished up to `columns`; false when the job stops meanwhile.
+    bool WaitFor(int band, int columns)
     {
-        const Mark& m = marks[row % threads];
-        const int64_t wanted = Position(row, columns);
-        for (int spins = 0; m.done.load(std::memory_order_acquire) < wanted; ++spins) {
+        const Mark& m = marks[band % threads];
+        const int64_t wanted = Position(band, columns);
+        int64_t seen = m.done.load(std::memory_order_acquire);
+        for (int spins = 0; seen < wanted; ++spins) {
             if (stop.load(std::memory_order_relaxed))
                 return false;
-            if (spins < 200)
+            // A short spin, then sleep: the other thread may be waiting for a core.
+            if (spins < 100)
                 _mm_pause();
             else
-                std::this_thread::yield(); // the other thread may be waiting for a core
+                m.done.wait(seen, std::memory_order_acquire);
+            seen = m.done.load(std::memory_order_acquire);
         }
         return true;
     }
@@ -54,26 +57,32 @@ struct Shared {
         return true;
     }
 
+    void Publish(Mark& mine, int64_t position)
+    {
+        mine.done.store(position, std::memory_order_release);
+        mine.done.notify_all();
+    }
+
     void Run(int index)
     {
         Mark& mine = marks[index];
-        for (int row = index; row < job.rows; row += threads) {
-            if (index == 0 && !Announce(row))
-                return;
-            if (stop.load(std::memory_order_relaxed))
-                return;
-            const int stretch = std::max(1, job.stretch);
+        // However it ends, whoever waits on this thread may go on (and see a stop).
+        const auto finished = [&] { Publish(mine, INT64_MAX); };
+        const int height = std::max(1, job.band), stretch = std::max(1, job.stretch);
+        const int bands = (job.rows + height - 1) / height;
+        for (int band = index; band < bands; band += threads) {
+            const int row = band * height, count = std::min(height, job.rows - row);
+            if ((index == 0 && !Announce(row + count - 1)) || stop.load(std::memory_order_relaxed))
+                return finished();
             for (int first = 0; first < job.columns; first += stretch) {
                 const int end = std::min(job.columns, first + stretch);
-                if (row > 0 && threads > 1 && !WaitFor(row - 1, end))
-                    return;
-                job.work(row, first, end);
-                mine.done.store(Position(row, end), std::memory_order_release);
+                if (band > 0 && threads > 1 && !WaitFor(band - 1, end))
+                    return finished();
+                job.work(row, count, first, end);
+                Publish(mine, Position(band, end));
             }
-            mine.done.store(Position(row, job.columns), std::memory_order_release);
         }
-        // Past every row: whoever waits on this thread may go on.
-        mine.done.store(INT64_MAX, std::memory_order_release);
+        finished();
     }
 };
 
@@ -83,8 +92,8 @@ bool RunWavefront(const WavefrontJob& job)
 {
     if (job.rows <= 0 || job.columns <= 0 || !job.work)
         return true;
-    // A second thread pays only when it has rows of its own to work.
-    Shared shared { job, job.threads > 1 && job.rows > 1 ? 2 : 1, {}, {} };
+    // A second thread pays only when it has a band of its own to work.
+    Shared shared { job, job.threads > 1 && job.rows > std::max(1, job.band) ? 2 : 1, {}, {} };
     if (shared.threads == 2) {
         std::jthread helper([&] { shared.Run(1); });
         shared.Run(0);

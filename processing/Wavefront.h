@@ -2,10 +2,12 @@
 // Work over a picture in a fixed order, in place, where a pixel uses the
 // finished values of the pixel before it in its row and of the pixel at the
 // same place in the row before (and the still untouched values after it).
-// Rows are dealt out in turn to the threads, one row high each; a thread
-// works on a stretch of its row only once the row before is finished past
+// Rows are dealt out in turn to the threads in bands of a few rows; a thread
+// works on a stretch of its band only once the band before is finished past
 // the stretch's end, so every pixel sees exactly what a single pass in that
-// order would show it.
+// order would show it. Inside a band the work may run its rows side by side
+// (each row a column behind the one above), which keeps several chains of
+// dependent pixels going at once.
 
 #include <functional>
 
@@ -16,8 +18,10 @@ struct WavefrontJob {
     int columns = 0; // in working order
     int threads = 1; // 1 or 2
     int stretch = 256; // columns worked between two looks at the other thread
-    // Works columns [first, end) of row `row`, both counted in working order.
-    std::function<void(int row, int first, int end)> work;
+    int band = 1; // rows a call works on
+    // Works columns [first, end) of the `count` rows from `row` on (all
+    // counted in working order), leaving each of those rows done up to `end`.
+    std::function<void(int row, int count, int first, int end)> work;
     // Runs on the calling thread once for every row, in order, about when the
     // row begins (the other thread's rows are announced with the calling
     // thread's next row or at the end); false stops the job.

@@ -58,28 +58,52 @@ Bitmap Photo(int w, int h, unsigned seed)
 
 } // namespace
 
+// The filter's blend of v with four neighbours at a strength, against the rule.
+void ExpectBlendAsTheRule(int v, const int (&n)[4], int strength)
+{
+    std::vector<int> counted;
+    for (int value : n)
+        if (std::abs(value - v) < strength)
+            counted.push_back(value);
+    ASSERT_EQ(processing::BlendNearValues(v, n, strength), PlainBlend(v, counted))
+        << "v " << v << " neighbours " << n[0] << " " << n[1] << " " << n[2] << " " << n[3] << " strength " << strength;
+}
+
 TEST(NearPixelBlur, BlendLeansToTheBrighterValue)
 {
-    const int n101[] = { 101 }, n100[] = { 100 };
-    EXPECT_EQ(processing::BlendNearValues(100, n101, 1), 101);
-    EXPECT_EQ(processing::BlendNearValues(101, n100, 1), 101);
-    EXPECT_EQ(processing::BlendNearValues(7, nullptr, 0), 7);
+    const int far = 0; // more than the strength away: does not count
+    EXPECT_EQ(processing::BlendNearValues(100, { far, 101, far, far }, 8), 101);
+    EXPECT_EQ(processing::BlendNearValues(101, { far, far, 100, far }, 8), 101);
+    EXPECT_EQ(processing::BlendNearValues(101, { 100, 100, 100, 100 }, 300), 101); // beyond the table
+    EXPECT_EQ(processing::BlendNearValues(50, { far, far, far, far }, 8), 50);
 }
 
 TEST(NearPixelBlur, TableBlendIsTheRoundedLogarithm)
 {
-    // Every pair of one value and one neighbour, then many random sets of two to four.
-    for (int v = 0; v < 256; ++v)
-        for (int n = 0; n < 256; ++n)
-            ASSERT_EQ(processing::BlendNearValues(v, &n, 1), PlainBlend(v, { n })) << v << " " << n;
+    // Every combination of neighbours inside and just outside the window, for
+    // values across the range (at the ends some neighbours cannot exist).
+    for (const int strength : { 2, 8 })
+        for (const int v : { 0, 1, 5, 77, 128, 200, 250, 255 }) {
+            std::vector<int> choices;
+            for (int n = v - strength; n <= v + strength; ++n)
+                if (n >= 0 && n <= 255)
+                    choices.push_back(n);
+            for (int a : choices)
+                for (int l : choices)
+                    for (int r : choices)
+                        for (int b : choices)
+                            ExpectBlendAsTheRule(v, { a, l, r, b }, strength);
+        }
+    // The largest table, and strengths beyond it, by random combinations.
     std::mt19937 random(11);
-    for (int i = 0; i < 200000; ++i) {
-        const int v = int(random() % 256);
-        std::vector<int> counted(2 + random() % 3);
-        for (int& n : counted)
-            n = std::clamp(v + int(random() % 41) - 20, 0, 255);
-        ASSERT_EQ(processing::BlendNearValues(v, counted.data(), int(counted.size())), PlainBlend(v, counted)) << v;
-    }
+    for (const int strength : { 20, 21, 255 })
+        for (int i = 0; i < 100000; ++i) {
+            const int v = int(random() % 256), spread = std::min(strength, 40);
+            int n[4];
+            for (int& value : n)
+                value = std::clamp(v + int(random() % (2 * spread + 1)) - spread, 0, 255);
+            ExpectBlendAsTheRule(v, n, strength);
+        }
 }
 
 TEST(NearPixelBlur, InPlaceOrderOnOneAndTwoThreadsMatchesTheRule)
