@@ -42,6 +42,8 @@ public:
     bool Commit();
 
     const std::string& Error() const { return error_; }
+    // The system's error number of the first failure; 0 when there was none.
+    int ErrorCode() const { return errorCode_; }
     // The file that is replaced (the link's target for a symbolic link).
     const std::string& TargetPath() const { return target_; }
     const std::string& TempPath() const;
@@ -52,6 +54,7 @@ private:
     void Fail(const std::string& what, int err);
     std::string target_;
     std::string error_;
+    int errorCode_ = 0;
     std::optional<TempFile> temp_;
     unsigned mode_ = 0;
     bool failed_ = false;

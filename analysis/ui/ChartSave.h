@@ -1,7 +1,8 @@
 #pragma once
-// Saving a chart picture as JPEG, TIFF, PCX, PNG or BMP at 72 dots per inch.
-// The file is written whole beside the target and renamed into place, so a
-// failed save leaves an existing file as it was.
+// Saving a chart picture as JPEG, TIFF, PCX, PNG or BMP at 72 dots per inch,
+// through the one picture writer (imaging::SavePicture): the file is written
+// whole beside the target and renamed into place, so a failed save leaves an
+// existing file as it was.
 
 #include <QImage>
 #include <optional>

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "imaging/BmpRowWriter.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LittleEndian.h"
 #include "imaging/Pixels.h"
@@ -71,37 +70,6 @@ TEST(Bmp, EncodeLoadRoundTrip)
     Bitmap loaded;
     ASSERT_TRUE(LoadBmpFile(path, loaded));
     EXPECT_EQ(loaded, bitmap);
-}
-
-TEST(Bmp, RowWriterGivesTheSavedFileWhateverTheRowOrder)
-{
-    testsupport::TempDir dir;
-    for (int width : { 4, 5 }) { // with and without row padding
-        Bitmap bitmap(width, 6);
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < width * 3; ++x)
-                bitmap.Row(y)[x] = uint8_t(y * 40 + x * 3 + 1);
-        const auto saved = (dir.Path() / "saved.bmp").string();
-        const auto streamed = (dir.Path() / "streamed.bmp").string();
-        ASSERT_TRUE(SaveBmpFile(saved, bitmap));
-        BmpRowWriter writer(streamed, width, 6);
-        for (int y : { 3, 0, 5, 1, 4, 2 })
-            ASSERT_TRUE(writer.PutRow(y, bitmap.Row(y)));
-        ASSERT_TRUE(writer.Commit());
-        EXPECT_EQ(testsupport::ReadText(streamed), testsupport::ReadText(saved)) << width;
-    }
-    // A row left out: nothing replaces the existing file.
-    const auto target = (dir.Path() / "kept.bmp").string();
-    testsupport::WriteFile(target, "old");
-    {
-        Bitmap bitmap(4, 2);
-        BmpRowWriter writer(target, 4, 2);
-        ASSERT_TRUE(writer.PutRow(0, bitmap.Row(0)));
-        EXPECT_FALSE(writer.PutRow(2, bitmap.Row(0))); // outside the picture
-        EXPECT_FALSE(writer.Commit());
-    }
-    EXPECT_EQ(testsupport::ReadText(target), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 TEST(Bmp, PaletteAndPackedDepths)
