@@ -5,11 +5,18 @@
 // checked before it is used: reads stay inside the buffer and the declared
 // size must be describable by the bytes present.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
@@ -276,9 +283,53 @@ bool LoadBmpMemory(const uint8_t* data, size_t size, Bitmap& out)
     });
 }
 
+namespace {
+
+// A plain 24-bit file (the kind the picture writer makes) is read from the
+// file straight into the bitmap's rows, without a copy of the whole file in
+// memory. False, with nothing read, for any other kind of file.
+bool ReadPlain24(int fd, uint64_t fileSize, Bitmap& out)
+{
+    uint8_t head[kFileHeaderSize + kInfoHeaderSize + 12]; // with room for the masks the header reader may look at
+    Header h;
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || !ReadHeader(head, sizeof head, h)
+        || h.compression != kRgb || h.bitsPerPixel != 24 || le::U32(head + 14) != kInfoHeaderSize)
+        return false;
+    const size_t stride = size_t(Bitmap::StrideFor(h.width, 24)), rowBytes = size_t(h.width) * 3;
+    if (h.dataOffset + uint64_t(stride) * uint64_t(h.height) > fileSize)
+        return false; // a short file: the general reader leaves the rest black
+    out.Resize(h.width, h.height, 24);
+    // The file's rows, bottom-up unless the height was negative, each into its row of the bitmap.
+    std::vector<iovec> rows(size_t(h.height));
+    for (int i = 0; i < h.height; ++i)
+        rows[size_t(i)] = { out.Row(h.topDown ? i : h.height - 1 - i), stride };
+    uint64_t at = h.dataOffset;
+    for (size_t first = 0; first < rows.size();) {
+        const int count = int(std::min<size_t>(rows.size() - first, IOV_MAX));
+        const ssize_t n = ::preadv(fd, rows.data() + first, count, off_t(at));
+        if (n <= 0 || size_t(n) % stride != 0) // a file shrinking under us: try the general reader
+            return false;
+        first += size_t(n) / stride;
+        at += uint64_t(n);
+    }
+    for (int y = 0; y < h.height && stride > rowBytes; ++y)
+        std::fill(out.Row(y) + rowBytes, out.Row(y) + stride, uint8_t(0));
+    return true;
+}
+
+} // namespace
+
 bool LoadBmpFile(const std::string& path, Bitmap& out)
 {
-    return LoadWholeFile(path, out, LoadBmpMemory);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st { };
+    bool plain = false;
+    if (fd >= 0) {
+        plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+            && GuardedLoad(out, [&] { return ReadPlain24(fd, uint64_t(st.st_size), out); });
+        ::close(fd);
+    }
+    return plain || LoadWholeFile(path, out, LoadBmpMemory);
 }
 
 std::array<uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height, int bitsPerPixel, uint32_t pixelsPerMetre)

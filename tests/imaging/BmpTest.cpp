@@ -162,3 +162,30 @@ TEST(Bmp, MalformedFilesFailCleanly)
     Bitmap b;
     EXPECT_FALSE(LoadBmpFile("/nonexistent.bmp", b));
 }
+
+TEST(Bmp, PlainFilesReadStraightIntoTheBitmapAsFromMemory)
+{
+    // 5 × 3, 24-bit: rows of 15 bytes padded to 16, the padding not zero.
+    std::vector<uint8_t> rows;
+    for (int i = 0; i < 3 * 16; ++i)
+        rows.push_back(uint8_t(i % 16 == 15 ? 0xAB : i * 5 + 1));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    const std::vector<uint8_t> whole = MakeBmp(5, 3, 24, 0, {}, rows);
+    const Case cases[] = {
+        { "bottom-up", whole },
+        { "top-down", MakeBmp(5, -3, 24, 0, {}, rows) },
+        { "last row's padding left out", { whole.begin(), whole.end() - 1 } },
+        { "last row cut short (refused)", { whole.begin(), whole.end() - 10 } },
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        const auto path = (dir.Path() / "p.bmp").string();
+        testsupport::WriteFile(path, c.file);
+        Bitmap fromFile, fromMemory;
+        EXPECT_EQ(LoadBmpFile(path, fromFile), LoadBmpMemory(c.file.data(), c.file.size(), fromMemory)) << c.name;
+        EXPECT_EQ(fromFile, fromMemory) << c.name;
+    }
+}
