@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,17 @@ struct EncodeSpec {
 
 class RowEncoder {
 public:
+    // Told the rows finished so far; false stops the work.
+    using RowsDone = std::function<bool(int rows)>;
+
     virtual ~RowEncoder() = default;
     // What precedes the rows.
     virtual bool Begin(SaveSink& sink) = 0;
     // `count` rows in order, `stride` bytes apart.
     virtual bool Rows(SaveSink& sink, const uint8_t* rows, int count, size_t stride) = 0;
+    // All rows at once, `stride` bytes apart, for an encoder that can share
+    // out the work; by default Rows() a batch at a time.
+    virtual bool Picture(SaveSink& sink, const uint8_t* top, int rows, size_t stride, const RowsDone& done);
     // What follows the last row.
     virtual bool End(SaveSink& sink) = 0;
     // A failure of the encoder itself (not of the file), in Japanese; empty otherwise.

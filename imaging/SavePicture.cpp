@@ -184,6 +184,20 @@ void PictureWriter::Fail(const std::string& reason, bool cancelled)
     sink_.reset();
 }
 
+std::string PictureWriter::EncoderFailure() const
+{
+    return encoder_->Error().empty() ? sink_->ErrorText() : encoder_->Error();
+}
+
+bool PictureWriter::ReportTenths()
+{
+    const int tenth = int(int64_t(rowsPut_) * 10 / height_);
+    for (; lastTenth_ < std::min(tenth, 9); ++lastTenth_)
+        if (progress_ && !progress_((lastTenth_ + 1) * 10))
+            return false;
+    return true;
+}
+
 bool PictureWriter::PutRows(const uint8_t* rows, int count, size_t stride)
 {
     if (Failed())
@@ -192,16 +206,43 @@ bool PictureWriter::PutRows(const uint8_t* rows, int count, size_t stride)
     if (count <= 0)
         return true;
     if (!encoder_->Rows(*sink_, rows, count, stride)) {
-        Fail(encoder_->Error().empty() ? sink_->ErrorText() : encoder_->Error());
+        Fail(EncoderFailure());
         return false;
     }
     rowsPut_ += count;
-    const int tenth = int(int64_t(rowsPut_) * 10 / height_);
-    for (; lastTenth_ < std::min(tenth, 9); ++lastTenth_)
-        if (progress_ && !progress_((lastTenth_ + 1) * 10)) {
-            Fail("保存を中止しました。", true);
+    if (!ReportTenths()) {
+        Fail("保存を中止しました。", true);
+        return false;
+    }
+    return true;
+}
+
+bool PictureWriter::PutPicture(const uint8_t* top, size_t stride)
+{
+    if (Failed() || rowsPut_ != 0)
+        return false;
+    bool stopped = false;
+    const bool ok = encoder_->Picture(*sink_, top, height_, stride, [&](int rows) {
+        rowsPut_ = rows;
+        stopped = !ReportTenths();
+        return !stopped;
+    });
+    if (stopped)
+        Fail("保存を中止しました。", true);
+    else if (!ok)
+        Fail(EncoderFailure());
+    else
+        rowsPut_ = height_;
+    return !Failed();
+}
+
+bool RowEncoder::Picture(SaveSink& sink, const uint8_t* top, int rows, size_t stride, const RowsDone& done)
+{
+    for (int y = 0; y < rows; y += kRowsPerBatch) {
+        const int count = std::min(kRowsPerBatch, rows - y);
+        if (!Rows(sink, top + stride * size_t(y), count, stride) || !done(y + count))
             return false;
-        }
+    }
     return true;
 }
 
@@ -233,8 +274,8 @@ SaveResult SavePicture(
     const std::string& path, const Bitmap& bitmap, const SaveOptions& options, const platform::Progress& progress)
 {
     PictureWriter writer(path, bitmap.Width(), bitmap.Height(), bitmap.BytesPerPixel(), options, progress);
-    for (int y = 0; y < bitmap.Height() && !writer.Failed(); y += kRowsPerBatch)
-        writer.PutRows(bitmap.Row(y), std::min(kRowsPerBatch, bitmap.Height() - y), size_t(bitmap.Stride()));
+    if (!writer.Failed())
+        writer.PutPicture(bitmap.Data(), size_t(bitmap.Stride()));
     return writer.Finish();
 }
 

@@ -87,12 +87,19 @@ public:
     // `count` rows of blue, green, red (and unused) pixels, `stride` bytes apart.
     // False once the save has failed or been stopped.
     bool PutRows(const uint8_t* rows, int count, size_t stride);
+    // Every row at once (nothing put before), which lets an encoder share
+    // out its work (JPEG compresses two halves at once).
+    bool PutPicture(const uint8_t* top, size_t stride);
     SaveResult Finish();
     bool Failed() const { return !result_.error.empty(); }
 
 private:
     // Checks and starts the file; the reason when it cannot be written.
     std::string Open(const std::string& path, const SaveOptions& options);
+    // Reports the tenths passed with rowsPut_; false when the callback stops the save.
+    bool ReportTenths();
+    // The reason after an encoder's failure (its own, or the file's).
+    std::string EncoderFailure() const;
     void Fail(const std::string& reason, bool cancelled = false);
     std::string target_;
     int width_, height_, bytesPerPixel_;

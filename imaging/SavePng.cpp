@@ -44,14 +44,10 @@ std::vector<uint8_t> Chunk(const char* type, const uint8_t* data, size_t size)
     return c;
 }
 
-inline uint8_t Paeth(int a, int b, int c)
-{
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
 // The row filtered by one of the five filters (0 none, 1 left, 2 above,
-// 3 their mean, 4 Paeth); a (left) and c (above left) are 0 for the first pixel.
+// 3 their mean, 4 Paeth). `row` and `above` have three zero bytes before
+// them, so the first pixel's left and upper-left neighbours read as 0 without
+// a test; every loop runs on whole vectors.
 void ApplyFilter(int type, const uint8_t* row, const uint8_t* above, size_t n, uint8_t* out)
 {
     switch (type) {
@@ -60,7 +56,7 @@ void ApplyFilter(int type, const uint8_t* row, const uint8_t* above, size_t n, u
         break;
     case 1:
         for (size_t i = 0; i < n; ++i)
-            out[i] = uint8_t(row[i] - (i >= 3 ? row[i - 3] : 0));
+            out[i] = uint8_t(row[i] - row[i - 3]);
         break;
     case 2:
         for (size_t i = 0; i < n; ++i)
@@ -68,28 +64,38 @@ void ApplyFilter(int type, const uint8_t* row, const uint8_t* above, size_t n, u
         break;
     case 3:
         for (size_t i = 0; i < n; ++i)
-            out[i] = uint8_t(row[i] - ((i >= 3 ? row[i - 3] : 0) + above[i]) / 2);
+            out[i] = uint8_t(row[i] - (unsigned(row[i - 3]) + above[i]) / 2);
         break;
     default:
-        for (size_t i = 0; i < n; ++i)
-            out[i] = uint8_t(row[i] - (i >= 3 ? Paeth(row[i - 3], above[i], above[i - 3]) : above[i]));
+        for (size_t i = 0; i < n; ++i) {
+            const int a = row[i - 3], b = above[i], c = above[i - 3];
+            // |p - a|, |p - b|, |p - c| for the estimate p = a + b - c.
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            out[i] = uint8_t(row[i] - (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
         break;
     }
 }
 
+// The sum of the bytes read as signed numbers, without their signs.
+uint32_t Cost(const uint8_t* bytes, size_t n)
+{
+    uint32_t cost = 0;
+    for (size_t i = 0; i < n; ++i)
+        cost += bytes[i] < 128 ? bytes[i] : 256u - bytes[i];
+    return cost;
+}
+
 // Filters one row of `n` bytes (3 a pixel) against the row above into out[0]
-// (the filter type) and out[1 .. n], by the filter whose bytes, read as signed
-// numbers, have the smallest sum of absolute values.
+// (the filter type) and out[1 .. n], by the filter whose bytes have the
+// smallest cost; `row` and `above` as for ApplyFilter.
 void FilterRow(const uint8_t* row, const uint8_t* above, size_t n, uint8_t* out, std::vector<uint8_t>& trial)
 {
     trial.resize(n);
-    uint64_t best = UINT64_MAX;
+    uint32_t best = UINT32_MAX;
     for (int type = 0; type < 5; ++type) {
         ApplyFilter(type, row, above, n, trial.data());
-        uint64_t cost = 0;
-        for (size_t i = 0; i < n; ++i)
-            cost += uint64_t(std::abs(int(int8_t(trial[i]))));
-        if (cost < best) {
+        if (const uint32_t cost = Cost(trial.data(), n); cost < best) {
             best = cost;
             out[0] = uint8_t(type);
             std::memcpy(out + 1, trial.data(), n);
@@ -188,8 +194,8 @@ public:
     explicit PngEncoder(const EncodeSpec& spec)
         : spec_(spec)
         , rowBytes_(size_t(spec.width) * 3)
-        , above_(rowBytes_, 0)
-        , row_(rowBytes_)
+        , above_(rowBytes_ + kLead, 0)
+        , row_(rowBytes_ + kLead, 0)
     {
         rowsPerBlock_ = std::max<size_t>(1, kBlockBytes / (rowBytes_ + 1));
         if (spec.threads > 1)
@@ -238,11 +244,11 @@ public:
     bool Rows(SaveSink& sink, const uint8_t* rows, int count, size_t stride) override
     {
         for (int i = 0; i < count; ++i) {
-            CopyRgbRow(rows + stride * size_t(i), spec_.bytesPerPixel, row_.data(), spec_.width);
+            CopyRgbRow(rows + stride * size_t(i), spec_.bytesPerPixel, row_.data() + kLead, spec_.width);
             Block& b = Filling();
             const size_t at = b.raw.size();
             b.raw.resize(at + 1 + rowBytes_);
-            FilterRow(row_.data(), above_.data(), rowBytes_, b.raw.data() + at, trial_);
+            FilterRow(row_.data() + kLead, above_.data() + kLead, rowBytes_, b.raw.data() + at, trial_);
             std::swap(row_, above_);
             ++rowsDone_;
             if (b.raw.size() / (rowBytes_ + 1) == rowsPerBlock_ && rowsDone_ < spec_.height && !Hand(sink, false))
@@ -255,12 +261,11 @@ public:
     {
         if (!Hand(sink, true) || !Settle(sink))
             return false;
-        std::vector<uint8_t> tail;
-        PutBigEndian(tail, uint32_t(adler_));
-        Append(tail, Chunk("IEND", nullptr, 0));
-        // The stream's checksum closes the last IDAT chunk of its own.
-        const auto last = Chunk("IDAT", tail.data(), 4);
-        return sink.Put(last.data(), last.size()) && sink.Put(tail.data() + 4, tail.size() - 4);
+        // The stream's checksum in a last IDAT chunk of its own, then the end.
+        const uint8_t check[4]
+            = { uint8_t(adler_ >> 24), uint8_t(adler_ >> 16), uint8_t(adler_ >> 8), uint8_t(adler_) };
+        const auto last = Chunk("IDAT", check, sizeof check), end = Chunk("IEND", check, 0);
+        return sink.Put(last.data(), last.size()) && sink.Put(end.data(), end.size());
     }
 
 private:
@@ -331,6 +336,7 @@ private:
     EncodeSpec spec_;
     size_t rowBytes_;
     size_t rowsPerBlock_ = 1;
+    static constexpr size_t kLead = 3; // zero bytes before each row: the first pixel's left neighbour
     std::vector<uint8_t> above_, row_, trial_;
     int rowsDone_ = 0;
     Block blocks_[2];

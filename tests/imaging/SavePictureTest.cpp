@@ -228,22 +228,29 @@ TEST(SavePicture, RefusalsWriteNothingAndKeepTheOldFile)
 TEST(SavePicture, AFailedWriteLeavesTheOldFileByteForByte)
 {
     testsupport::TempDir dir;
-    const auto target = dir.Path() / "photo.bmp";
     const std::vector<uint8_t> old(5000, 7);
-    testsupport::WriteFile(target, old);
     // Files may not grow past 20,000 bytes: the write fails with EFBIG.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     rlimit small = saved;
     small.rlim_cur = 20000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SaveResult r = SavePicture(target.string(), Pattern(200, 200));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_FALSE(r.Ok());
-    EXPECT_EQ(r.error, "ファイルが大きすぎます。");
-    EXPECT_EQ(testsupport::ReadFile(target), old);
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);
+    for (const char* name : { "photo.bmp", "photo.png", "photo.jpg" }) { // JPEG: in two halves
+        const auto target = dir.Path() / name;
+        testsupport::WriteFile(target, old);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        Bitmap noise(600, 600); // does not compress below the limit
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1800; ++x)
+                noise.Row(y)[x] = uint8_t((x * 7919 + y * 104729) % 251 ^ (x * y));
+        const SaveResult r = SavePicture(target.string(), noise);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(r.Ok()) << name;
+        EXPECT_EQ(r.error, "ファイルが大きすぎます。") << name;
+        EXPECT_EQ(testsupport::ReadFile(target), old) << name;
+        fs::remove(target);
+        EXPECT_EQ(EntryCount(dir.Path()), 0u) << name;
+    }
 }
 
 TEST(SavePicture, ProgressAtEveryTenthAndStopping)
@@ -317,4 +324,41 @@ TEST(SavePicture, A24MegapixelSaveStreamsItsRows)
         EXPECT_LT(testsupport::PeakMemoryBytes() - before, 64u << 20) << name;
         fs::remove(dir.Path() / name);
     }
+}
+
+TEST(SavePicture, JpegInTwoHalvesDecodesAsInOne)
+{
+    testsupport::TempDir dir;
+    for (const auto& [w, h] : { std::pair { 301, 700 }, std::pair { 64, 256 }, std::pair { 33, 1000 } }) {
+        const Bitmap picture = Pattern(w, h);
+        SaveOptions options;
+        options.exif = CameraExif(true);
+        options.iccProfile = Profile();
+        const auto halves = dir.Path() / "halves.jpg", one = dir.Path() / "one.jpg";
+        ASSERT_TRUE(SavePicture(halves.string(), picture, options).Ok()) << h;
+        options.threads = 1;
+        ASSERT_TRUE(SavePicture(one.string(), picture, options).Ok()) << h;
+        Bitmap a, b;
+        ASSERT_TRUE(LoadPicture(halves.string(), a, {})) << h;
+        ASSERT_TRUE(LoadPicture(one.string(), b, {}));
+        EXPECT_EQ(a, b) << h;
+        // libjpeg reads the joined stream without a warning.
+        DecodeInfo info;
+        ASSERT_TRUE(LoadJpegFile(halves.string(), a, { 0, 0, {}, &info }));
+        EXPECT_FALSE(info.damaged) << h;
+        PictureMetadata kept;
+        ASSERT_TRUE(ReadPictureMetadata(halves.string(), kept));
+        EXPECT_EQ(kept.iccProfile, Profile());
+        EXPECT_FALSE(kept.exif.empty());
+    }
+    // Stopped or failed while the halves are made: nothing is left.
+    std::vector<int> seen;
+    const auto stoppedAt = dir.Path() / "stopped.jpg";
+    const SaveResult stopped = SavePicture(stoppedAt.string(), Pattern(64, 2000), {}, [&](int p) {
+        seen.push_back(p);
+        return p < 50;
+    });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(seen, (std::vector<int> { 10, 20, 30, 40, 50 }));
+    EXPECT_FALSE(fs::exists(stoppedAt));
 }
