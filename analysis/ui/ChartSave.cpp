@@ -2,7 +2,6 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/SavePicture.h"
-#include "platform/PathName.h"
 
 namespace {
 
@@ -22,44 +21,12 @@ imaging::Bitmap BitmapOf(const QImage& image)
     return bitmap;
 }
 
-imaging::SaveFormat SaveFormatOf(TChartFormat format)
-{
-    switch (format) {
-    case TChartFormat::Jpeg:
-        return imaging::SaveFormat::Jpeg;
-    case TChartFormat::Tiff:
-        return imaging::SaveFormat::Tiff;
-    case TChartFormat::Pcx:
-        return imaging::SaveFormat::Pcx;
-    case TChartFormat::Png:
-        return imaging::SaveFormat::Png;
-    case TChartFormat::Bmp:
-        break;
-    }
-    return imaging::SaveFormat::Bmp;
-}
-
 } // namespace
-std::optional<TChartFormat> ChartFormatOfName(const std::string& path)
-{
-    const std::string extension = platform::LowerExtensionOf(path);
-    if (extension == ".jpg" || extension == ".jpeg")
-        return TChartFormat::Jpeg;
-    if (extension == ".tif" || extension == ".tiff")
-        return TChartFormat::Tiff;
-    if (extension == ".pcx")
-        return TChartFormat::Pcx;
-    if (extension == ".png")
-        return TChartFormat::Png;
-    if (extension == ".bmp")
-        return TChartFormat::Bmp;
-    return std::nullopt;
-}
 
 bool SaveChartImage(const QImage& image, const std::string& path, TChartFormat format, std::string& error)
 {
     imaging::SaveOptions options; // 72 dots per inch, JPEG quality 90
-    options.format = SaveFormatOf(format);
+    options.format = format;
     const imaging::SaveResult saved = imaging::SavePicture(path, BitmapOf(image), options);
     if (!saved.Ok())
         error = saved.error;
