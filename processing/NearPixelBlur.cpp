@@ -192,7 +192,7 @@ Result NearPixelBlur(const imaging::Bitmap& in, imaging::Bitmap& out, const Near
     job.columns = w - 3;
     job.threads = params.threads;
     job.beforeRow = [&](int i) { return bar.AtRow(2 + i, 2 + i); };
-    job.band = 4;
+    job.band = 16; // rows side by side, and few points where the threads wait for each other
     job.work = [&](int i, int count, int first, int end) {
         BlurBand(out, 2 + i, count, 2 + first, 2 + end, s, table.get());
     };

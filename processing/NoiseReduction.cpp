@@ -33,6 +33,9 @@ inline bool AnyAbove(const uint8_t* p, int n, uint8_t t)
 }
 
 constexpr int kChunk = 32;
+// Rows a thread takes at a time: few enough points where the two threads wait
+// for each other, even when a busy machine keeps one of them off its core.
+constexpr int kBandRows = 16;
 
 // Whether any channel of a dark-frame pixel exceeds t (without a branch per channel).
 inline bool Hot(const uint8_t* dark, uint8_t t)
@@ -109,8 +112,10 @@ Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const Noi
     job.columns = w;
     job.threads = params.threads;
     job.beforeRow = [&](int y) { return bar.AtRow(y, y); };
-    job.work = [&](int y, int, int first, int end) {
-        if (y > 2)
+    job.band = kBandRows;
+    // Row by row within a band: each row then finds the one above done to `end`.
+    job.work = [&](int firstRow, int count, int first, int end) {
+        for (int y = std::max(firstRow, 3); y < firstRow + count; ++y)
             ForwardStretch(out.Row(y), out.Row(y - 1), dark->Row(y), std::max(first, 3), end, t);
     };
     if (!RunWavefront(job))
@@ -119,10 +124,10 @@ Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const Noi
     // Pass 2, from the bottom-right backwards: the last two rows and columns stay.
     // Row i of the job is picture row h - 1 - i, column c is x = w - 1 - c.
     job.beforeRow = [&](int i) { return bar.AtRow(h - 1 - i, h + 1 + i); };
-    job.work = [&](int i, int, int first, int end) {
-        const int y = h - 1 - i;
-        if (y < h - 2)
-            BackwardStretch(out.Row(y), out.Row(y + 1), dark->Row(y), w - end, std::min(w - first, w - 2), t);
+    job.work = [&](int firstRow, int count, int first, int end) {
+        for (int i = firstRow; i < firstRow + count; ++i)
+            if (const int y = h - 1 - i; y < h - 2)
+                BackwardStretch(out.Row(y), out.Row(y + 1), dark->Row(y), w - end, std::min(w - first, w - 2), t);
     };
     if (!RunWavefront(job))
         return { Outcome::Cancelled, {} };

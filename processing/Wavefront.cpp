@@ -12,9 +12,14 @@ namespace processing {
 namespace {
 
 // How far one thread has come: band × (columns + 1) + finished columns of
-// that band, so the number only grows. On a cache line of its own.
+// that band, so the number only grows. The other thread, when it has to
+// sleep until this one gets further, says so, and is woken through `wake`;
+// when nobody sleeps a step forward costs no system call. On a cache line of
+// its own.
 struct alignas(64) Mark {
     std::atomic<int64_t> done { -1 };
+    std::atomic<uint32_t> wake { 0 };
+    std::atomic<bool> sleeper { false };
 };
 
 struct Shared {
@@ -28,18 +33,21 @@ struct Shared {
     // Waits until band `band` is finished up to `columns`; false when the job stops meanwhile.
     bool WaitFor(int band, int columns)
     {
-        const Mark& m = marks[band % threads];
+        Mark& m = marks[band % threads];
         const int64_t wanted = Position(band, columns);
-        int64_t seen = m.done.load(std::memory_order_acquire);
-        for (int spins = 0; seen < wanted; ++spins) {
+        for (int spins = 0; m.done.load(std::memory_order_acquire) < wanted; ++spins) {
             if (stop.load(std::memory_order_relaxed))
                 return false;
             // A short spin, then sleep: the other thread may be waiting for a core.
-            if (spins < 100)
+            if (spins < 200) {
                 _mm_pause();
-            else
-                m.done.wait(seen, std::memory_order_acquire);
-            seen = m.done.load(std::memory_order_acquire);
+                continue;
+            }
+            m.sleeper.store(true); // before the last look, so a step forward after it wakes us
+            const uint32_t ticket = m.wake.load();
+            if (m.done.load() < wanted && !stop.load())
+                m.wake.wait(ticket);
+            m.sleeper.store(false);
         }
         return true;
     }
@@ -59,8 +67,11 @@ struct Shared {
 
     void Publish(Mark& mine, int64_t position)
     {
-        mine.done.store(position, std::memory_order_release);
-        mine.done.notify_all();
+        mine.done.store(position);
+        if (mine.sleeper.load()) {
+            mine.wake.fetch_add(1);
+            mine.wake.notify_all();
+        }
     }
 
     void Run(int index)

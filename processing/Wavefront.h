@@ -17,7 +17,7 @@ struct WavefrontJob {
     int rows = 0; // in working order
     int columns = 0; // in working order
     int threads = 1; // 1 or 2
-    int stretch = 256; // columns worked between two looks at the other thread
+    int stretch = 512; // columns worked between two looks at the other thread
     int band = 1; // rows a call works on
     // Works columns [first, end) of the `count` rows from `row` on (all
     // counted in working order), leaving each of those rows done up to `end`.
