@@ -129,7 +129,7 @@ void Compress(Block& b, int level)
     // A sync flush ends the piece on a byte boundary without ending the stream.
     const int result = deflate(&z, b.last ? Z_FINISH : Z_SYNC_FLUSH);
     b.ok = (b.last ? result == Z_STREAM_END : result == Z_OK) && z.avail_in == 0;
-    b.packed.resize(b.packed.size() - z.avail_out);
+    b.packed.erase(b.packed.end() - ptrdiff_t(z.avail_out), b.packed.end()); // what deflate left unused
     deflateEnd(&z);
     b.adler = adler32(1, b.raw.data(), uInt(b.raw.size()));
 }

@@ -3,6 +3,7 @@
 // its progress callback, or failed with a reason to show the user.
 
 #include <string>
+#include <utility>
 
 namespace processing {
 
