@@ -17,10 +17,7 @@ public:
     {
     }
     // At picture row y, the bar's position; false when the callback asks to stop.
-    bool AtRow(int y, int position) const
-    {
-        return !progress_ || y % 100 != 0 || progress_(position, maximum_);
-    }
+    bool AtRow(int y, int position) const { return !progress_ || y % 100 != 0 || progress_(position, maximum_); }
 
 private:
     const platform::Progress& progress_;
