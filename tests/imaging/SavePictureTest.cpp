@@ -14,8 +14,8 @@
 #include "imaging/LoadPicture.h"
 #include "imaging/PictureMetadata.h"
 #include "imaging/SavePicture.h"
-#include "support/ExifBuilder.h"
 #include "metadata/ExifRead.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;

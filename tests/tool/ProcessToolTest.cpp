@@ -12,10 +12,10 @@
 #include "imaging/JpegEncode.h"
 #include "imaging/LoadPicture.h"
 #include "imaging/PictureMetadata.h"
-#include "support/ExifBuilder.h"
 #include "processing/DarkFrame.h"
 #include "processing/NearPixelBlur.h"
 #include "processing/NoiseReduction.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 
