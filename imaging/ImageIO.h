@@ -82,8 +82,10 @@ bool LoadPcxFile(const std::string& path, Bitmap& out);
 bool LoadPcxMemory(const uint8_t* data, size_t size, Bitmap& out);
 
 // A 24-bit bitmap as a complete Windows BMP file image (BITMAPFILEHEADER +
-// BITMAPINFOHEADER + bottom-up rows); the byte length is 54 + stride × height.
+// BITMAPINFOHEADER + bottom-up rows, 72 dots per inch); the byte length is
+// 54 + stride × height. 32-bit bitmaps give 32-bit files.
 std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap);
+// A 24-bit BMP file through the picture writer (SavePicture).
 bool SaveBmpFile(const std::string& path, const Bitmap& bitmap);
 
 struct Rect {

@@ -80,8 +80,10 @@ const std::string& AtomicFile::TempPath() const
 void AtomicFile::Fail(const std::string& what, int err)
 {
     failed_ = true;
-    if (error_.empty())
+    if (error_.empty()) {
         error_ = what + " " + target_ + ": " + std::strerror(err);
+        errorCode_ = err;
+    }
 }
 
 bool AtomicFile::Put(const void* data, size_t size, const uint64_t* offset)

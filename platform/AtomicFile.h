@@ -53,6 +53,8 @@ public:
     bool NameTaken() const { return nameTaken_; }
 
     const std::string& Error() const { return error_; }
+    // The system's error number of the first failure; 0 when there was none.
+    int ErrorCode() const { return errorCode_; }
     // The file that is replaced (the link's target for a symbolic link).
     const std::string& TargetPath() const { return target_; }
     const std::string& TempPath() const;
@@ -63,6 +65,7 @@ private:
     void Fail(const std::string& what, int err);
     std::string target_;
     std::string error_;
+    int errorCode_ = 0;
     std::optional<TempFile> temp_;
     unsigned mode_ = 0;
     bool failed_ = false;
