@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "imaging/BmpRle.h"
-#include "imaging/BmpRowWriter.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LittleEndian.h"
