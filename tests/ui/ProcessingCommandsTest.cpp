@@ -33,6 +33,8 @@
 #include "processing/Resize.h"
 #include "processing/Trim.h"
 #include "processing/ui/ImageProcessDialog.h"
+#include "support/ColourTestSupport.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -452,4 +454,51 @@ TEST_F(ProcessingCommands, SaveRefusesAProtectedFileAndLeavesItAsItWas)
     const std::vector<uint8_t> kept = testsupport::ReadFile(target);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "old bytes");
     EXPECT_FALSE(std::filesystem::exists(out.Folder() + "unknown.xyz"));
+}
+
+TEST_F(ProcessingCommands, SaveKeepsTheFilesExifAndProfileOrTheMonitorsForAColourManagedView)
+{
+    testsupport::TempDir folder, out;
+    const std::vector<uint8_t> own = colourtest::SrgbProfileBytes();
+    const std::vector<uint8_t> monitor = colourtest::WideRgbProfileBytes();
+    imaging::SaveOptions source;
+    const jpegtest::Bytes payload = jpegtest::ExifPayload(1, 40, 30, {});
+    source.exif.assign(payload.begin() + 6, payload.end()); // behind "Exif\0\0"
+    source.iccProfile = own;
+    ASSERT_TRUE(imaging::SavePicture(folder.Folder() + "m.png", colourtest::ColourfulPicture(40, 30), source).Ok());
+    form->OutputProfileName = colourtest::WriteProfile(folder.Path(), "monitor.icc", monitor);
+    uitest::OpenFolderAndWait(*form, folder.Folder());
+    form->SelectFile(0);
+    form->Open1Click();
+
+    const struct {
+        QAction* TMainActions::*view;
+        const char* name;
+        const std::vector<uint8_t>& profile;
+    } cases[] = {
+        { &TMainActions::CHANNEL_ALL, "photo.png", own },
+        { &TMainActions::CHANNEL_R, "red.tif", own },
+        { &TMainActions::ColorManagement, "monitor.png", monitor },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (form->Actions.get()->*c.view)->trigger();
+        ASSERT_EQ(form->Picture->Displayed() == form->Picture->Source(), c.view == &TMainActions::CHANNEL_ALL);
+        answer = [&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog))
+                files->selectFile(QString::fromStdString(out.Folder() + c.name));
+            return true;
+        };
+        form->Actions->N55->trigger();
+        EXPECT_TRUE(errors.empty());
+        imaging::PictureMetadata saved;
+        ASSERT_TRUE(imaging::ReadPictureMetadata(out.Folder() + c.name, saved));
+        if (imaging::SaveFormatOfPath(c.name) == imaging::SaveFormat::Png) { // a TIFF's Exif is its own directory
+            EXPECT_FALSE(saved.exif.empty());
+        }
+        EXPECT_EQ(saved.iccProfile, c.profile);
+        imaging::Bitmap back;
+        ASSERT_TRUE(imaging::LoadPicture(out.Folder() + c.name, back, {}));
+        EXPECT_EQ(back, form->Picture->Displayed()) << "the picture as the view shows it";
+    }
 }
