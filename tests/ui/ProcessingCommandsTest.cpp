@@ -22,7 +22,6 @@
 #include "app/MainActions.h"
 #include "app/MainForm.h"
 #include "app/PictureOnScreen.h"
-#include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LoadPicture.h"
 #include "imaging/PictureMetadata.h"
@@ -86,10 +85,7 @@ protected:
         form->AddCurrentFileView(&views);
         form->ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
         form->RunDialog = [this](QDialog& dialog) { return answer ? answer(dialog) : false; };
-        form->show();
-        uitest::OpenFolderAndWait(*form, photos.Folder());
-        form->SelectFile(0);
-        form->Open1Click(form->DrawGrid1);
+        uitest::OpenFirstPhoto(*form, photos.Folder());
         ASSERT_EQ(form->Picture->Source(), photo);
     }
     void TearDown() override
