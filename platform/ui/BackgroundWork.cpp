@@ -1,7 +1,9 @@
 #include "platform/ui/BackgroundWork.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <atomic>
 #include <exception>
@@ -64,11 +66,14 @@ void RunInBackground(
         QMetaObject::invokeMethod(
             app, [] {}, Qt::QueuedConnection);
     });
-    // Not exec(): a quit of the application meanwhile must not end the wait.
+    // The busy cursor tells that input waits. Not exec(): a quit of the
+    // application meanwhile must not end the wait.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     QEventLoop loop;
     while (!state->finished)
         loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    QGuiApplication::restoreOverrideCursor();
     if (failure)
         std::rethrow_exception(failure);
 }

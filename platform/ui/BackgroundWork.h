@@ -1,7 +1,8 @@
 #pragma once
 // Long work of a window command on a second thread while the window goes on
 // painting, serving its timers and showing the work's progress, but takes no
-// user input until the work is done (input that arrives meanwhile waits).
+// user input until the work is done (input that arrives meanwhile waits, and
+// the pointer shows the busy cursor).
 
 #include <functional>
 
