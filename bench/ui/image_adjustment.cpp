@@ -22,15 +22,18 @@
 
 namespace {
 
+// A photo-like picture: smooth gradients with a fine texture on top.
 imaging::Bitmap MakePicture(int width, int height)
 {
     imaging::Bitmap b(width, height);
     for (int y = 0; y < height; ++y) {
         uint8_t* p = b.Row(y);
+        const int shade = y * 200 / height;
         for (int x = 0; x < width; ++x, p += 3) {
-            p[0] = static_cast<uint8_t>(x * 7 + y);
-            p[1] = static_cast<uint8_t>(y * 3);
-            p[2] = static_cast<uint8_t>((x ^ y) & 0xFF);
+            const int texture = (x * 13 + y * 7) % 23;
+            p[0] = static_cast<uint8_t>(shade + texture);
+            p[1] = static_cast<uint8_t>(x * 220 / width + texture);
+            p[2] = static_cast<uint8_t>((shade + x * 150 / width) / 2 + texture);
         }
     }
     return b;

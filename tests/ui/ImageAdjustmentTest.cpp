@@ -54,23 +54,16 @@ std::array<QCheckBox*, 6> Checks(TImageAdjustment& d)
     return { d.ElCheckBox1, d.ElCheckBox6, d.ElCheckBox5, d.ElCheckBox2, d.ElCheckBox3, d.ElCheckBox4 };
 }
 
-class ImageAdjustmentTest : public uitest::WindowTest {
+class ImageAdjustmentTest : public uitest::FolderWindowTest {
 protected:
     void SetUp() override
     {
-        uitest::WindowTest::SetUp();
+        uitest::FolderWindowTest::SetUp();
         testsupport::WriteFile(photos.Folder() + "a.jpg", HighlightJpeg());
         imaging::Bitmap grey(30, 20);
         grey.Fill(90, 140, 200);
         ASSERT_TRUE(imaging::SaveBmpFile(photos.Folder() + "b.bmp", grey));
-        form = std::make_unique<TForm1>();
-        form->show();
-        uitest::OpenFolderAndWait(*form, photos.Folder());
-    }
-    void TearDown() override
-    {
-        form.reset();
-        uitest::WindowTest::TearDown();
+        ShowWindow();
     }
     void Open(int index)
     {
@@ -91,8 +84,6 @@ protected:
     }
     TPictureOnScreen& Picture() { return *form->Picture; }
 
-    testsupport::TempDir photos;
-    std::unique_ptr<TForm1> form;
     imaging::Bitmap photo;
 };
 
