@@ -12,6 +12,7 @@
 //   MainFormThumbnails.cpp view types, the grid and list input, the thumbnail maker
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
 //   MainFormViewSteps.cpp the channel, clipping and colour-managed views
+//   MainFormProcessing.cpp the picture commands' step; MainFormCorrection.cpp the image correction
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
 //   MainFormHistogram.cpp the histogram panel, stored histograms and their recalculation
 //   MainFormSetup.cpp     the options dialog, the version box, the help and home-page entries
@@ -449,6 +450,9 @@ public:
     // when the guard refused (no picture) or the step failed (the picture is
     // then unchanged).
     bool RunPictureStep(const QString& task, const processing::PictureStep& step);
+    // Runs `work` on a second thread, its progress on the task bar, while the
+    // window paints and serves the thumbnail maker (user input waits); its result.
+    bool RunAside(const std::function<bool(const platform::Progress&)>& work);
     // Colour-manages the displayed picture from the source picture (MainFormViewSteps.cpp).
     void DoColorManagement();
     // Prepares and draws a channel, clipping or correction view of the displayed

@@ -92,10 +92,6 @@ bool TForm1::RunPictureStep(const QString& task, const processing::PictureStep& 
 // The commands of the image-processing menu: the guard, the dialog (ExecDialog;
 // tests answer it through RunDialog), then RunPictureStep with the core
 // function from processing/ (docs/ARCHITECTURE.md, "Adding a picture command").
-void TForm1::aaa1Click()
-{
-}
-
 void TForm1::N57Click()
 {
     if (!Picture->PrepareEdit())

@@ -50,6 +50,19 @@ void WindowTest::TearDown()
     unsetenv("VOVIRO_SETTINGS_DIR");
 }
 
+void FolderWindowTest::ShowWindow()
+{
+    form = std::make_unique<TForm1>();
+    form->show();
+    OpenFolderAndWait(*form, photos.Folder());
+}
+
+void FolderWindowTest::TearDown()
+{
+    form.reset();
+    WindowTest::TearDown();
+}
+
 void TypeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat)
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);

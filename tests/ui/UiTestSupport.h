@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <Qt>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,17 @@ protected:
     void TearDown() override;
 
     testsupport::TempDir settings;
+};
+
+// A window test over a folder of pictures the test writes first: ShowWindow
+// shows the window on the folder (the thumbnail maker done); the window goes
+// before the settings folder.
+class FolderWindowTest : public WindowTest {
+protected:
+    void ShowWindow();
+    void TearDown() override;
+
+    testsupport::TempDir photos;
+    std::unique_ptr<TForm1> form;
 };
 } // namespace uitest
