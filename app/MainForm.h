@@ -450,9 +450,6 @@ public:
     // when the guard refused (no picture) or the step failed (the picture is
     // then unchanged).
     bool RunPictureStep(const QString& task, const processing::PictureStep& step);
-    // Runs `work` on a second thread, its progress on the task bar, while the
-    // window paints and serves the thumbnail maker (user input waits); its result.
-    bool RunAside(const std::function<bool(const platform::Progress&)>& work);
     // Colour-manages the displayed picture from the source picture (MainFormViewSteps.cpp).
     void DoColorManagement();
     // Prepares and draws a channel, clipping or correction view of the displayed

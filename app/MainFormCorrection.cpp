@@ -3,20 +3,16 @@
 // samples when the dialog asks for it and the picture shown is still the
 // file's own. The result is shown as the correction view of the unchanged
 // source, so the next view command starts from the uncorrected photo again.
-#include <QEventLoop>
 #include <QLabel>
-#include <QProgressBar>
-#include <QTimer>
-#include <atomic>
 #include <exception>
 #include <optional>
-#include <thread>
 
 #include "analysis/ViewModes.h"
 #include "app/MainForm.h"
 #include "app/PictureOnScreen.h"
 #include "imaging/ImageIO.h"
 #include "platform/PathName.h"
+#include "platform/ui/BackgroundWork.h"
 #include "platform/ui/PathText.h"
 #include "processing/CorrectionDirect.h"
 #include "processing/ui/ImageAdjustment.h"
@@ -36,40 +32,6 @@ imaging::Bitmap SmallPicture(const imaging::Bitmap& picture)
 }
 
 } // namespace
-
-bool TForm1::RunAside(const std::function<bool(const platform::Progress&)>& work)
-{
-    std::atomic<int> done { 0 }, total { 0 };
-    std::atomic<bool> finished { false };
-    bool result = false;
-    QEventLoop loop;
-    std::thread worker([&] {
-        try {
-            result = work([&](int d, int t) {
-                total = t;
-                done = d;
-                return true;
-            });
-        } catch (const std::exception&) {
-            result = false;
-        }
-        finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    QTimer bar;
-    connect(&bar, &QTimer::timeout, this, [&] {
-        if (total > 0) {
-            TaskProgress->setRange(0, total);
-            TaskProgress->setValue(done);
-        }
-    });
-    bar.start(50);
-    // The window paints and the thumbnail maker is served; clicks and keys wait.
-    while (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    return result;
-}
 
 void TForm1::aaa1Click()
 {
@@ -109,10 +71,16 @@ void TForm1::aaa1Click()
     if (dialog.Direct()) {
         // The decode runs aside, without the catalogue lock, from the path read under it.
         const int width = source.Width(), height = source.Height();
-        done = RunAside([&](const platform::Progress& progress) {
-            return processing::CorrectFromJpegYcc(path, *orientation, width, height, params, result, progress)
-                == processing::DirectCorrection::Done;
-        });
+        try {
+            RunInBackground(
+                [&](const platform::Progress& progress) {
+                    done = processing::CorrectFromJpegYcc(path, *orientation, width, height, params, result, progress)
+                        == processing::DirectCorrection::Done;
+                },
+                TaskBarProgress());
+        } catch (const std::exception&) {
+            done = false; // falls back to correcting the picture on screen
+        }
         if (!done)
             StatusBarIn->setText(DisplayPath(platform::FileNameOf(path))
                 + QStringLiteral(" のYCbCrデータを使えないため、表示中の画像を補正しました"));
