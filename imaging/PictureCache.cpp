@@ -126,14 +126,15 @@ void PictureCache::Run()
         if (stop_)
             return;
         running_ = job;
+        const unsigned generation = generation_;
         lock.unlock();
         Entry entry;
         const auto before = platform::IdentityOf(job);
         bool ok = false;
         if (before) {
-            const platform::Progress keepGoing = [this, &job](int, int) {
+            const platform::Progress keepGoing = [this, &job, generation](int, int) {
                 std::lock_guard hold(mutex_);
-                return !stop_ && Wanted(job);
+                return !stop_ && Wanted(job) && generation == generation_;
             };
             ok = loader_(job, entry.picture, keepGoing, entry.error);
         } else {
@@ -144,8 +145,8 @@ void PictureCache::Run()
         if (stop_)
             return;
         changed_.notify_all();
-        if (!Wanted(job))
-            continue; // left behind while it decoded
+        if (!Wanted(job) || generation != generation_)
+            continue; // left behind or forgotten while it decoded
         // Stamped as the file was before the decode: a file changed meanwhile never matches.
         entry.stamp = before.value_or(platform::FileIdentity {});
         if (ok && !entry.picture.Empty()) {
@@ -255,6 +256,8 @@ void PictureCache::Forget(const std::string& path)
     {
         std::lock_guard lock(mutex_);
         entries_.erase(path);
+        if (path == running_)
+            ++generation_;
         for (auto it = extras_.begin(); it != extras_.end();)
             it = it->first.first == path ? extras_.erase(it) : std::next(it);
         if (path == lentPath_)
@@ -267,6 +270,7 @@ void PictureCache::Clear()
 {
     {
         std::lock_guard lock(mutex_);
+        ++generation_;
         entries_.clear();
         extras_.clear();
         lentPath_.clear();

@@ -69,7 +69,8 @@ public:
     // longer wanted; true when it is held.
     bool WaitFor(const std::string& path);
 
-    // Forgets what is held of one file (changed, renamed or deleted) or of all.
+    // Forgets what is held of one file (changed, renamed or deleted) or of all,
+    // the result of a decode running meanwhile included.
     void Forget(const std::string& path);
     void Clear();
 
@@ -116,6 +117,7 @@ private:
     std::map<std::pair<std::string, std::string>, Extra> extras_;
     std::function<void(const std::string&)> onReady_;
     std::string running_; // the file being decoded
+    unsigned generation_ = 0; // a decode that started before a Clear (or a Forget of its file) is dropped
     size_t lent_ = 0;
     std::string lentPath_; // the file whose picture the caller took last
     size_t lastSize_ = 0; // the size of the last picture decoded, the guess for a file of unknown size
