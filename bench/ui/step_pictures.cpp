@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +30,7 @@
 
 #include "app/MainForm.h"
 #include "app/PictureOnScreen.h"
+#include "bench/ui/TurboReference.h"
 #include "imaging/JpegEncode.h"
 #include "imaging/PictureCache.h"
 #include "imaging/ui/PictureView.h"
@@ -152,20 +152,6 @@ void MakePhotos(const std::string& dir)
     }
 }
 
-// tjDecompress2 alone, the file already in memory, into a new picture buffer.
-double TurboAlone(const Bytes& file)
-{
-    const auto start = Clock::now();
-    tjhandle handle = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    tjDecompressHeader3(handle, file.data(), file.size(), &width, &height, &subsampling, &colourspace);
-    const int stride = (width * 3 + 3) & ~3;
-    std::unique_ptr<unsigned char[]> out(new unsigned char[static_cast<size_t>(stride) * height]);
-    tjDecompress2(handle, file.data(), file.size(), out.get(), width, stride, height, TJPF_BGR, 0);
-    tjDestroy(handle);
-    return Ms(start);
-}
-
 long PeakRssKb()
 {
     std::ifstream status("/proc/self/status");
@@ -218,6 +204,17 @@ public:
     {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    // Shows the photo at `index`, then empties the cache with the worker left idle.
+    void ColdAt(int index)
+    {
+        form_.SelectFile(index);
+        form_.Open1Click();
+        form_.FinishPreview();
+        form_.DecodedPictures->Want({});
+        form_.DecodedPictures->Clear();
+        Settle();
     }
 
     TForm1& form_;
@@ -287,7 +284,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> turbo(count);
     for (int i = 0; i < count; ++i)
-        turbo[i] = TurboAlone(ReadAll(FileAt(*form, i)));
+        turbo[i] = bench::TurboAloneMs(ReadAll(FileAt(*form, i)));
 
     // Steps to photos decoded ahead, through both sets.
     form->SelectFile(0);
@@ -305,12 +302,7 @@ int main(int argc, char** argv)
     // Cold steps: nothing decoded ahead, the worker idle.
     std::vector<double> mpfFirst, plainFirstRatio, fullRatio;
     for (int i = 1; i < count; ++i) {
-        form->SelectFile(i - 1);
-        form->Open1Click();
-        form->FinishPreview();
-        form->DecodedPictures->Want({});
-        form->DecodedPictures->Clear();
-        bench.Settle();
+        bench.ColdAt(i - 1);
         const auto start = Clock::now();
         bench.Key(false);
         const double first = bench.Until(start, [i](const Frame& f) { return f.index == i; });
@@ -323,12 +315,7 @@ int main(int argc, char** argv)
     }
 
     // Held key at ten steps a second over the photos without a stored preview.
-    form->SelectFile(kPerSet - 1);
-    form->Open1Click();
-    form->FinishPreview();
-    form->DecodedPictures->Want({});
-    form->DecodedPictures->Clear();
-    bench.Settle();
+    bench.ColdAt(kPerSet - 1);
     const size_t firstFrame = bench.frames.size();
     const auto heldStart = Clock::now();
     int sent = 0;
