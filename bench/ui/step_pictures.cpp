@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -249,9 +250,18 @@ int Shots(TForm1& form, const QString& out)
         if (form.CurrentIndex() != index || !form.PreviewShown())
             std::fprintf(stderr, "no preview shown for %d\n", index);
         const QString name = out + QStringLiteral("/step%1").arg(index);
+        const auto state = [&form](const char* what) {
+            const PictureView& v = *form.ImageEn1;
+            std::printf("%s: zoom %.1f scroll %d,%d of %d,%d, bitmap %d x %d\n", what, v.Zoom(), v.ScrollPosition().x(),
+                v.ScrollPosition().y(), v.horizontalScrollBar()->maximum(), v.verticalScrollBar()->maximum(),
+                v.Bitmap().Width(), v.Bitmap().Height());
+        };
+        QApplication::processEvents(); // what the window shows once its events are served
+        state("preview");
         form.grab().save(name + QStringLiteral("-preview.png"));
         form.FinishPreview();
         QApplication::processEvents();
+        state("photo");
         form.grab().save(name + QStringLiteral("-photo.png"));
     }
     return 0;
