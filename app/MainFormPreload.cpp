@@ -127,8 +127,6 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
     }
     if (DecodedPictures->WaitFor(fileName) && DecodedPictures->Take(fileName, picture, &stamp))
         return show(std::move(picture), stamp);
-    std::string error;
-    DecodedPictures->Failed(fileName, &error);
     onScreen_ = { fileName, {}, false };
     return TShownPicture::Failed;
 }

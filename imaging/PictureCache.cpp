@@ -251,6 +251,12 @@ bool PictureCache::WaitFor(const std::string& path)
     return it != entries_.end() && !it->second.failed;
 }
 
+void PictureCache::WaitIdle()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stop_ || running_.empty(); });
+}
+
 void PictureCache::Forget(const std::string& path)
 {
     {

@@ -69,6 +69,10 @@ public:
     // longer wanted; true when it is held.
     bool WaitFor(const std::string& path);
 
+    // Blocks until no decode runs (one of a file no longer wanted runs to its
+    // end when its decoder cannot stop).
+    void WaitIdle();
+
     // Forgets what is held of one file (changed, renamed or deleted) or of all,
     // the result of a decode running meanwhile included.
     void Forget(const std::string& path);

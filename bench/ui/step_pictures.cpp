@@ -214,6 +214,7 @@ public:
         form_.Open1Click();
         form_.FinishPreview();
         form_.DecodedPictures->Want({});
+        form_.DecodedPictures->WaitIdle(); // the TurboJPEG decode of a file left behind cannot stop
         form_.DecodedPictures->Clear();
         Settle();
     }
@@ -310,7 +311,7 @@ int main(int argc, char** argv)
     }
 
     // Cold steps: nothing decoded ahead, the worker idle.
-    std::vector<double> mpfFirst, plainFirstRatio, fullRatio;
+    std::vector<double> mpfFirst, plainFirstRatio, fullRatio, mpfFullRatio, plainFullRatio;
     for (int i = 1; i < count; ++i) {
         bench.ColdAt(i - 1);
         const auto start = Clock::now();
@@ -322,6 +323,7 @@ int main(int argc, char** argv)
         else
             plainFirstRatio.push_back(first / turbo[i]);
         fullRatio.push_back(full / turbo[i]);
+        (i < kPerSet ? mpfFullRatio : plainFullRatio).push_back(full / turbo[i]);
     }
 
     // Held key at ten steps a second over the photos without a stored preview.
@@ -356,6 +358,9 @@ int main(int argc, char** argv)
     std::printf("cold_preview_first_ms %.1f\n", Quantile(mpfFirst, 0.5));
     std::printf("cold_first_ratio %.2f\n", Quantile(plainFirstRatio, 0.5));
     std::printf("cold_full_ratio %.2f\n", Quantile(fullRatio, 0.5));
+    // The photo behind a stored preview and behind a reduced decode, which runs beside it.
+    std::printf("cold_full_ratio_mpf %.2f\n", Quantile(mpfFullRatio, 0.5));
+    std::printf("cold_full_ratio_reduced %.2f\n", Quantile(plainFullRatio, 0.5));
     std::printf("held_shown %d\n", shown);
     std::printf("held_max_interval_ms %.0f\n", maxInterval);
     std::printf("peak_rss_mb %.0f\n", PeakRssKb() / 1024.0);
