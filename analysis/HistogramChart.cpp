@@ -6,6 +6,7 @@
 #include "analysis/HistogramFile.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LoadPicture.h"
+#include "imaging/PictureCache.h"
 
 namespace analysis {
 
@@ -44,16 +45,47 @@ void PaintHistogramChart(
     }
 }
 
+namespace {
+
+// Reads what the chart samples (or takes it from `decoded`): `read` fills a
+// new T and says whether it could; the result is held until the chart is done.
+template <typename T, typename Read>
+std::shared_ptr<const T> ReadKept(imaging::PictureCache* decoded, const std::string& path, const std::string& tag,
+    size_t (*bytes)(const T&), Read read)
+{
+    if (decoded)
+        if (auto kept = std::static_pointer_cast<const T>(decoded->FindExtra(path, tag)))
+            return kept;
+    auto fresh = std::make_shared<T>();
+    if (!read(*fresh))
+        return nullptr;
+    if (decoded)
+        decoded->PutExtra(path, tag, fresh, bytes(*fresh));
+    return fresh;
+}
+
+size_t BytesOf(const imaging::YccPicture& p)
+{
+    return p.Pixels.size();
+}
+
+size_t BitmapBytes(const imaging::Bitmap& b)
+{
+    return b.ByteSize();
+}
+
+} // namespace
+
 bool PaintCieChart(ChartCanvas& canvas, int mode, const std::string& path, bool normal, bool direct, int colorSpace,
-    TLabCloud& cloud, const platform::Progress& progress)
+    TLabCloud& cloud, const platform::Progress& progress, imaging::PictureCache* decoded)
 {
     const int W = canvas.Width(), H = canvas.Height();
     canvas.SetPenMode(TPenMode::Copy);
     canvas.FillRect(0, 0, W, H, kBlack);
     if (path.empty())
         return true;
-    imaging::Bitmap bitmap;
-    imaging::YccPicture sampled;
+    std::shared_ptr<const imaging::Bitmap> bitmap;
+    std::shared_ptr<const imaging::YccPicture> sampled;
     TChartPicture picture;
     int source = SourceNone;
     bool read = true;
@@ -63,12 +95,22 @@ bool PaintCieChart(ChartCanvas& canvas, int mode, const std::string& path, bool 
         int width = 0, height = 0;
         const bool jpeg = imaging::ReadJpegSize(path, width, height); // false for any other format
         const int step = mode == ModeLab3D ? CloudStep(width, height) : ChartStep(height);
-        read = jpeg && imaging::DecodeJpegRows(path, sampled, step, normal) == imaging::YccDecodeResult::Ok;
+        if (jpeg)
+            sampled = ReadKept<imaging::YccPicture>(decoded, path,
+                "chart rows " + std::to_string(step) + (normal ? " bgr" : " ycc"), BytesOf,
+                [&](imaging::YccPicture& rows) {
+                    return imaging::DecodeJpegRows(path, rows, step, normal) == imaging::YccDecodeResult::Ok;
+                });
+        read = sampled != nullptr;
         if (read) {
-            picture = ChartPictureOf(sampled);
+            picture = ChartPictureOf(*sampled);
         } else if (normal) {
-            read = LoadWholePicture(path, bitmap); // other formats, CMYK JPEG files
-            picture = ChartPictureOf(bitmap);
+            // Other formats, CMYK JPEG files.
+            bitmap = ReadKept<imaging::Bitmap>(decoded, path, "chart picture", BitmapBytes,
+                [&](imaging::Bitmap& whole) { return LoadWholePicture(path, whole); });
+            read = bitmap != nullptr;
+            if (read)
+                picture = ChartPictureOf(*bitmap);
         }
     }
     if (!read)

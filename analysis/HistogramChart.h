@@ -9,6 +9,10 @@
 #include "analysis/CIEChart.h"
 #include "analysis/Histogram.h"
 
+namespace imaging {
+class PictureCache;
+}
+
 namespace analysis {
 
 // Panel modes.
@@ -29,8 +33,10 @@ void PaintHistogramChart(
 // YCbCr; neither: no picture) and draws the chart; mode 4 builds the cloud and
 // renders it. False when the picture could not be read (the canvas then
 // holds what was drawn before the failure).
-// Progress follows the sampled rows: (row, picture height).
+// Progress follows the sampled rows: (row, picture height). With `decoded`,
+// the rows read are kept there and taken from there while the file is
+// unchanged, so a change of mode or colour space reads the file only once.
 bool PaintCieChart(ChartCanvas& canvas, int mode, const std::string& path, bool normal, bool direct, int colorSpace,
-    TLabCloud& cloud, const platform::Progress& progress = {});
+    TLabCloud& cloud, const platform::Progress& progress = {}, imaging::PictureCache* decoded = nullptr);
 
 } // namespace analysis

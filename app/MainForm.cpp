@@ -26,6 +26,7 @@ TForm1::TForm1(QWidget* parent)
     BuildLayout();
     BuildHistogramPanel();
     SetupInfoFrame();
+    SetupPictureCache();
     FormCreate();
 }
 
@@ -113,6 +114,7 @@ void TForm1::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
+    EndPictureCache();
     Timer1->stop();
     Timer2->stop();
     StopThumbnailMaker();

@@ -11,6 +11,7 @@
 //   MainFormKeys.cpp      the window's own key lookup
 //   MainFormThumbnails.cpp view types, the grid and list input, the thumbnail maker
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
+//   MainFormPreload.cpp   the decoded pictures: the cache, preloading, preview first
 //   MainFormViewSteps.cpp the channel, clipping and colour-managed views
 //   MainFormProcessing.cpp the picture commands' step; MainFormCorrection.cpp the image correction
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
@@ -20,6 +21,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +38,8 @@
 #include "colour/ColourManagement.h"
 #include "fileops/Batch.h"
 #include "imaging/Bitmap.h"
+#include "imaging/PictureCache.h"
+#include "platform/FileSystem.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Progress.h"
 #include "processing/PictureStep.h"
@@ -474,7 +478,6 @@ private:
     platform::Progress TaskBarProgress();
     bool ShowYccWarning(const platform::Progress& progress);
     void SetupPictureView();
-    bool LoadPicture(const std::string& fileName);
     void StepBy(int step, QObject* sender);
     void StepFile(int target, QObject* sender);
     bool PictureKeyRelease(QKeyEvent* event);
@@ -485,7 +488,47 @@ private:
     QObject* openSender_ = nullptr;
     bool openPending_ = false;
     QObject* pendingSender_ = nullptr;
+    // Shows the failure text of a file that could not be loaded on the picture.
+    void ShowLoadError(const std::string& fileName);
     // --- end of picture view
+
+    // --- decoded pictures and preloading (MainFormPreload.cpp)
+public:
+    // Decoded pictures of the current file and its neighbours (imaging/PictureCache.h).
+    std::unique_ptr<imaging::PictureCache> DecodedPictures;
+    // Decodes the file at `index` first, then its neighbours, the one in the
+    // direction of the last step first (while a key is held, only that one);
+    // the rest of the cache is let go.
+    void PreloadAround(int index);
+    // Forgets what the cache holds of a changed, renamed or deleted file (empty: of every file).
+    void ForgetDecoded(const std::string& path);
+    // While a preview is shown: waits for the full picture and shows it, so
+    // that a command or view that needs the photo itself works on it.
+    void FinishPreview();
+    bool PreviewShown() const { return !pendingFull_.empty(); }
+
+private:
+    enum class TShownPicture { Full, Preview, Failed };
+    void SetupPictureCache();
+    void EndPictureCache();
+    // The picture left behind goes back to the cache when it is its file's own pixels.
+    void GiveBackShownPicture();
+    // Shows the file's picture: from the cache, else (with allowPreview, when
+    // the view shows it reduced) its preview, else after decoding it. A kept
+    // zoom above 0 is the zoom the picture will be shown at.
+    TShownPicture ShowDecoded(const std::string& fileName, int index, double keptZoom, bool allowPreview);
+    // On the window's thread after the worker decoded `path`.
+    void FullPictureReady(const std::string& path);
+    struct TShown {
+        std::string file;
+        platform::FileIdentity stamp;
+        bool oriented = false; // turned or flipped by its record: no longer the decoded pixels
+    };
+    TShown onScreen_;
+    std::string pendingFull_; // the file whose preview is shown
+    QObject* previewSender_ = nullptr; // the opening's control, for the colour management that waits for the photo
+    int stepDirection_ = 1;
+    std::atomic<bool> fastJpeg_ { true };
 
     // --- metadata panel (MainFormInfoFrame.cpp)
 public:

@@ -277,8 +277,10 @@ void TForm1::RemoveDeletedRecord(int index)
     {
         std::lock_guard lock(Catalogue.Mutex());
         auto& records = Catalogue.Records();
-        if (index < static_cast<int>(records.size()))
-            records.erase(records.begin() + index); // its thumbnail's bytes stay unreferenced in the cache file
+        if (index < static_cast<int>(records.size())) {
+            ForgetDecoded(records[index]->FileName);
+            records.erase(records.begin() + index);
+        } // its thumbnail's bytes stay unreferenced in the cache file
         count = Catalogue.Count();
     }
     ListModel->SetItemCount(count);
@@ -333,6 +335,7 @@ void TForm1::R6Click()
         return;
     }
     const std::string target = path.substr(0, path.size() - name.size()) + newName;
+    ForgetDecoded(path);
     {
         catalogue::LockedItem record(Catalogue, i);
         record->FileName = target;

@@ -48,6 +48,8 @@ void TForm1::FolderOpen(const std::string& path, bool force)
     if (folder == CurrentFolder && !force)
         return;
     StopThumbnailMaker();
+    // Listed anew: no picture is taken from before (files may have changed meanwhile).
+    ForgetDecoded({});
 
     const catalogue::SortOrder order { SortKind, SortTag };
     int n = 0;

@@ -47,6 +47,8 @@ void TForm1::TInfoFrame1SortByItemClick()
     DrawGrid1->viewport()->update();
     if (ThumbnailMakerRunning())
         Refresh1Click();
+    if (PictureMode())
+        PreloadAround(CurrentIndex());
 }
 
 void TForm1::TInfoFrame1SelItemClick()

@@ -93,6 +93,7 @@ void TForm1::ForgetRecord(const std::string& path)
     // The refresh keeps a record whose date is unchanged, as it is after a
     // rewrite within the same minute; the rewritten file must be read anew
     // (picture, thumbnail, metadata, no viewer rotation). No file has time 0.
+    ForgetDecoded(path);
     const int index = IndexOfFile(path);
     if (index < 0)
         return;

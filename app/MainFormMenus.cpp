@@ -674,6 +674,9 @@ void TForm1::SortByName1Click(int kind)
     // The maker works through the records in their order, so it starts again on the new one.
     if (ThumbnailMaker)
         Refresh1Click();
+    // The neighbours decoded ahead follow the new order.
+    if (PictureMode())
+        PreloadAround(CurrentIndex());
     ListView1->viewport()->update();
     DrawGrid1->viewport()->update();
 }

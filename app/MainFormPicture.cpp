@@ -66,18 +66,12 @@ void TForm1::SetupPictureView()
 
 // --- opening and going back
 
-bool TForm1::LoadPicture(const std::string& fileName)
+void TForm1::ShowLoadError(const std::string& fileName)
 {
-    // The previous picture goes first, so that a large one is never held twice.
-    Picture->Clear();
-    imaging::PictureLoadOptions options;
-    options.fastJpeg = setup_useIntel;
-    options.progress = ImageEn1->ProgressCallback();
-    imaging::Bitmap loaded;
-    if (!imaging::LoadPicture(fileName, loaded, options))
-        return false;
-    Picture->Open(std::move(loaded));
-    return true;
+    ErrorLabel->setText(DisplayPath(platform::FileNameOf(fileName)) + QStringLiteral(" の読み込みに失敗しました"));
+    ErrorLabel->adjustSize();
+    ErrorLabel->show();
+    ErrorLabel->raise();
 }
 
 void TForm1::Open1Click(QObject* sender)
@@ -94,49 +88,74 @@ void TForm1::Open1Click(QObject* sender)
         Actions->FileTrack->setValue(i);
     }
 
-    // The record stays locked until the photo is shown, so the thumbnail maker waits meanwhile.
-    catalogue::LockedItem record(Catalogue, i);
-    setWindowTitle(QStringLiteral("Voviro - ") + DisplayPath(record->FileName));
-    const bool wasPictureMode = PictureMode();
-    const int oldWidth = ImageEn1->Bitmap().Width();
-    const int oldHeight = ImageEn1->Bitmap().Height();
-
-    if (LoadPicture(record->FileName)) {
-        ErrorLabel->hide();
-    } else {
-        ErrorLabel->setText(
-            DisplayPath(platform::FileNameOf(record->FileName)) + QStringLiteral(" の読み込みに失敗しました"));
-        ErrorLabel->adjustSize();
-        ErrorLabel->show();
-        ErrorLabel->raise();
+    // The record is read and let go: the thumbnail maker never waits for a decode.
+    std::string fileName;
+    bool checked = false;
+    {
+        catalogue::LockedItem record(Catalogue, i);
+        fileName = record->FileName;
+        checked = record->Checked;
+        currentJpeg_ = catalogue::IsJpegKind(record->FileKind);
     }
+    setWindowTitle(QStringLiteral("Voviro - ") + DisplayPath(fileName));
+    const bool wasPictureMode = PictureMode();
+    const int oldWidth = ImageEn1->PictureWidth();
+    const int oldHeight = ImageEn1->PictureHeight();
+    const QPoint oldScroll = ImageEn1->ScrollPosition();
+    const double oldZoom = ImageEn1->Zoom();
+    const bool oldFit = ImageEn1->AutoFit() || ImageEn1->Fitted();
+
+    // Shown first, so that the preview is made for the view's real size.
+    MainWindow->hide();
+    PictureWindow->show();
+    centralWidget()->layout()->activate();
+    PictureWindow->layout()->activate();
+
+    // The picture left behind goes back to the cache (a large one is never held twice).
+    GiveBackShownPicture();
+    // The decoder chosen in the options makes other pictures (CMYK: 32-bit or 24-bit).
+    if (fastJpeg_ != setup_useIntel) {
+        fastJpeg_ = setup_useIntel;
+        ForgetDecoded({});
+    }
+    ChannelPl->clear();
+    const TShownPicture shown = ShowDecoded(fileName, i, wasPictureMode && !oldFit ? oldZoom : 0, true);
+    PreloadAround(i);
+    if (shown == TShownPicture::Failed)
+        ShowLoadError(fileName);
+    else
+        ErrorLabel->hide();
     ImageEn1->setEnabled(true);
 
     ResetViewModeChecks();
-    currentJpeg_ = catalogue::IsJpegKind(record->FileKind);
     Actions->CHANNEL_ALL->setChecked(true);
     Actions->ChannelAllMain->setChecked(true);
     // The picture commands follow the picture just loaded (app/PictureCommands.h).
     SetPictureModeEntries(true);
-    ChannelPl->clear();
-    Actions->PictCheckButton->setChecked(record->Checked);
+    Actions->PictCheckButton->setChecked(checked);
 
-    openSender_ = sender;
-    PictureLoaded();
-    openSender_ = nullptr;
+    if (shown == TShownPicture::Preview) {
+        // The view modes and colour management wait for the photo itself.
+        previewSender_ = sender;
+        UpdatePictureCommands();
+    } else {
+        openSender_ = sender;
+        PictureLoaded();
+        openSender_ = nullptr;
+    }
 
-    MainWindow->hide();
-    PictureWindow->show();
-    // Lay the picture window out now, so that fitting sees the view's real size.
-    centralWidget()->layout()->activate();
-    PictureWindow->layout()->activate();
-
-    const int width = ImageEn1->Bitmap().Width();
-    const int height = ImageEn1->Bitmap().Height();
-    const bool keepZoom
-        = wasPictureMode && ((width == oldWidth && height == oldHeight) || (width <= oldWidth && height <= oldHeight));
-    if (!keepZoom)
+    const int width = ImageEn1->PictureWidth();
+    const int height = ImageEn1->PictureHeight();
+    const bool sameSize = width == oldWidth && height == oldHeight;
+    const bool keepZoom = wasPictureMode && (sameSize || (width <= oldWidth && height <= oldHeight));
+    if (!keepZoom) {
         ImageEn1->Fit();
+    } else {
+        ImageEn1->SetZoom(oldZoom);
+        // A burst of the same size is compared at one spot.
+        if (sameSize)
+            ImageEn1->SetScrollPosition(oldScroll);
+    }
     ImageEn1->setFocus();
 }
 
@@ -145,9 +164,8 @@ void TForm1::PictureLoaded()
     const int i = CurrentIndex();
     if (i < 0)
         return;
-    catalogue::LockedItem record(Catalogue, i);
-    // Turned by the record's quarter turns after being flipped and mirrored in its own axes.
-    Picture->Orient(record->Rotation, record->Flipped, record->Mirrored);
+    // The picture was turned by the record's quarter turns after being flipped
+    // and mirrored in its own axes before it was shown.
     ApplyViewMode(kViewModeAllChannels);
     // Only an opening the user asked for through a control colour-manages by itself.
     if (openSender_ && EnableICM && Picture->Source().BitsPerPixel() == 24) {
@@ -257,6 +275,7 @@ void TForm1::StepBy(int step, QObject* sender)
     if (i < 0)
         return;
     const int count = FileCount();
+    stepDirection_ = step < 0 ? -1 : 1;
     int target = i + step;
     if (target < 0 || target >= count) {
         // Past either end the user decides whether to wrap around.
@@ -280,6 +299,7 @@ void TForm1::BeforeFile(QObject* sender)
 
 void TForm1::FileTrackChange(int position)
 {
+    stepDirection_ = position < CurrentIndex() ? -1 : 1;
     SelectFile(position);
     if (PictureMode())
         Open1Click(Actions->FileTrack);
@@ -334,7 +354,7 @@ void TForm1::RolateSub(TRolate kind, int value)
         return;
     const int turns = (after - before + 4) % 4;
 
-    if (PictureMode() && Picture->PrepareEdit()) {
+    if (PictureMode() && Picture->PrepareEdit()) { // a preview is finished first
         // The turned photo becomes the source the view modes start from; a
         // channel view or a running blink first went back to the photo.
         try {
@@ -382,6 +402,8 @@ void TForm1::FlipReverseSub(bool flip, bool mirror)
         Actions->MirrorButton->setChecked(false);
         return;
     }
+    if (PictureMode())
+        FinishPreview();
     catalogue::LockedItem record(Catalogue, i);
     if (flip)
         record->Flipped = !record->Flipped;
@@ -408,6 +430,7 @@ void TForm1::FlipReverseSub(bool flip, bool mirror)
 
 void TForm1::C1Click()
 {
+    FinishPreview();
     if (!PictureMode())
         Open1Click(nullptr);
     if (PictureMode()) // without a current file nothing opens and nothing is copied

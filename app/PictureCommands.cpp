@@ -73,10 +73,17 @@ bool PictureCommandEnabled(const TPictureCommand& command, const TPictureCommand
 
 void TForm1::ConnectPictureCommands()
 {
-    for (const TPictureCommand& command : PictureCommands())
-        if (command.run)
-            connect(
-                Actions.get()->*command.entry, &QAction::triggered, this, [this, run = command.run] { run(*this); });
+    for (const TPictureCommand& command : PictureCommands()) {
+        if (!command.run)
+            continue;
+        // Back and fitting work on a preview; every other entry waits for the photo itself.
+        const bool onPreview = command.entry == &TMainActions::N5 || command.entry == &TMainActions::AutoFit1;
+        connect(Actions.get()->*command.entry, &QAction::triggered, this, [this, run = command.run, onPreview] {
+            if (!onPreview)
+                FinishPreview();
+            run(*this);
+        });
+    }
 }
 
 void TForm1::UpdatePictureCommands()

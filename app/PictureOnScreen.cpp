@@ -60,6 +60,25 @@ void TPictureOnScreen::Open(imaging::Bitmap picture)
     fileOwn_ = true;
 }
 
+void TPictureOnScreen::OpenPreview(imaging::Bitmap preview, int width, int height)
+{
+    Reset();
+    view_.ShowStandIn(std::move(preview), width, height);
+}
+
+bool TPictureOnScreen::ShowsPreview() const
+{
+    return view_.ShowsStandIn();
+}
+
+imaging::Bitmap TPictureOnScreen::TakeSource()
+{
+    StopBlink();
+    imaging::Bitmap out = source_ ? std::move(*source_) : view_.TakeBitmap();
+    Clear();
+    return out;
+}
+
 void TPictureOnScreen::Orient(int rotation, bool flipped, bool mirrored)
 {
     fileOrientation_ = { rotation & 3, flipped, mirrored };
@@ -141,6 +160,8 @@ void TPictureOnScreen::Repaint()
 
 bool TPictureOnScreen::PrepareEdit()
 {
+    // A stand-in for the photo is never edited: the photo itself comes first.
+    window_.FinishPreview();
     EndPreview(false);
     if (Empty())
         return false;

@@ -54,6 +54,13 @@ public:
     // A newly loaded picture in place of everything before it: no source copy,
     // blink or preview is left, and the photo itself is shown.
     void Open(imaging::Bitmap picture);
+    // Shows `preview`, smaller than the photo of width × height pixels, in its
+    // place until Open gives the photo itself (without the view moving).
+    // Nothing may draw on it: PrepareEdit first waits for the photo.
+    void OpenPreview(imaging::Bitmap preview, int width, int height);
+    bool ShowsPreview() const;
+    // Hands out the unaltered picture and leaves the view empty.
+    imaging::Bitmap TakeSource();
     // Turns, flips and mirrors the just opened picture by its file's orientation.
     void Orient(int rotation, bool flipped, bool mirrored);
     // Nothing shown (before a load, and after one that failed).

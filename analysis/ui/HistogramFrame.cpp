@@ -365,12 +365,14 @@ void THistogramFrame::PaintOnto(QImage& image)
     if (SetTask)
         SetTask(settings_.Mode == ModeUv ? QStringLiteral("L*u*v*計算") : QStringLiteral("L*a*b*計算"));
     try {
-        PaintCieChart(canvas, settings_.Mode, CurrentFile, normal, direct, settings_.ColorSpace, cloud_,
+        PaintCieChart(
+            canvas, settings_.Mode, CurrentFile, normal, direct, settings_.ColorSpace, cloud_,
             [this](int row, int height) {
                 if (SetProgress)
                     SetProgress(int(int64_t(row) * 100 / std::max(1, height)));
                 return true;
-            });
+            },
+            DecodedPictures);
     } catch (...) {
         // an unreadable picture leaves the chart as far as it was drawn
     }

@@ -15,6 +15,9 @@
 #include "imaging/Bitmap.h"
 
 class QAction;
+namespace imaging {
+class PictureCache;
+}
 class QActionGroup;
 class QMenu;
 class QToolBar;
@@ -48,6 +51,8 @@ public:
     std::function<void(const QString& task)> SetTask;
     std::function<void(int percent)> SetProgress;
     std::function<void()> RecalculateRequested;
+    // Where the colour charts keep what they read of a file (the window's decoded pictures); may be null.
+    imaging::PictureCache* DecodedPictures = nullptr;
 
     // The mode entries, as if chosen from the mode menu.
     void SelectMode(int mode);

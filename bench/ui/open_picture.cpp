@@ -31,6 +31,7 @@
 #include "analysis/Histogram.h"
 #include "app/MainForm.h"
 #include "app/PictureOnScreen.h"
+#include "bench/ui/TurboReference.h"
 #include "imaging/JpegEncode.h"
 #include "imaging/ui/PictureView.h"
 
@@ -86,21 +87,6 @@ int Make(int width, int height, const std::string& path)
         .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     std::printf("%s: %d x %d, %zu bytes\n", path.c_str(), width, height, out.size());
     return 0;
-}
-
-// The yardstick: tjDecompress2 alone, the file already in memory, into a new
-// (uninitialised) picture buffer, as any decode of a new picture needs one.
-double TurboAlone(const std::vector<unsigned char>& file)
-{
-    const auto start = Clock::now();
-    tjhandle handle = tjInitDecompress();
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    tjDecompressHeader3(handle, file.data(), file.size(), &width, &height, &subsampling, &colourspace);
-    const int stride = (width * 3 + 3) & ~3;
-    std::unique_ptr<unsigned char[]> out(new unsigned char[static_cast<size_t>(stride) * height]);
-    tjDecompress2(handle, file.data(), file.size(), out.get(), width, stride, height, TJPF_BGR, 0);
-    tjDestroy(handle);
-    return Ms(start);
 }
 
 void WaitForThumbnails(TForm1& form)
@@ -223,9 +209,9 @@ int Time(const std::string& file, int runs)
     const std::vector<unsigned char> bytes = ReadAll(file);
     std::vector<double> turbo, intel, library;
     OpenOnce(*form, true); // warm the caches
-    TurboAlone(bytes);
+    bench::TurboAloneMs(bytes);
     for (int i = 0; i < runs; ++i) {
-        turbo.push_back(TurboAlone(bytes));
+        turbo.push_back(bench::TurboAloneMs(bytes));
         intel.push_back(OpenOnce(*form, true));
         library.push_back(OpenOnce(*form, false));
     }

@@ -87,14 +87,45 @@ QSize PictureView::sizeHint() const
 void PictureView::SetBitmap(imaging::Bitmap bitmap)
 {
     bitmap_ = std::move(bitmap);
+    standInWidth_ = standInHeight_ = 0;
     PictureChanged();
+}
+
+void PictureView::ShowStandIn(imaging::Bitmap standIn, int width, int height)
+{
+    bitmap_ = std::move(standIn);
+    standInWidth_ = bitmap_.Empty() ? 0 : width;
+    standInHeight_ = bitmap_.Empty() ? 0 : height;
+    PictureChanged();
+}
+
+int PictureView::PictureWidth() const
+{
+    return standInWidth_ > 0 ? standInWidth_ : bitmap_.Width();
+}
+
+int PictureView::PictureHeight() const
+{
+    return standInHeight_ > 0 ? standInHeight_ : bitmap_.Height();
+}
+
+QPoint PictureView::ScrollPosition() const
+{
+    return { horizontalScrollBar()->value(), verticalScrollBar()->value() };
+}
+
+void PictureView::SetScrollPosition(QPoint position)
+{
+    LayOut(position.x(), position.y());
+    viewport()->update();
 }
 
 imaging::Bitmap PictureView::ExchangeBitmap(imaging::Bitmap bitmap)
 {
     const bool fitted = Fitted();
-    const bool resized = bitmap.Width() != bitmap_.Width() || bitmap.Height() != bitmap_.Height();
+    const bool resized = bitmap.Width() != PictureWidth() || bitmap.Height() != PictureHeight();
     std::swap(bitmap_, bitmap);
+    standInWidth_ = standInHeight_ = 0;
     PictureChanged();
     if (fitted && resized && !autoFit_)
         Fit();
@@ -105,6 +136,7 @@ imaging::Bitmap PictureView::TakeBitmap()
 {
     imaging::Bitmap out = std::move(bitmap_);
     bitmap_ = imaging::Bitmap();
+    standInWidth_ = standInHeight_ = 0;
     PictureChanged();
     return out;
 }
@@ -117,6 +149,7 @@ void PictureView::Update()
 void PictureView::Clear()
 {
     bitmap_ = imaging::Bitmap();
+    standInWidth_ = standInHeight_ = 0;
     PictureChanged();
 }
 
@@ -151,6 +184,8 @@ void PictureView::RotateClockwise(int quarterTurns)
     // a landscape photo's fit on a portrait one, larger than the view.
     const bool fitted = Fitted();
     imaging::RotateClockwise(bitmap_, quarterTurns);
+    if (quarterTurns % 2 != 0)
+        std::swap(standInWidth_, standInHeight_);
     PictureChanged();
     if (fitted && !autoFit_)
         Fit();
@@ -173,13 +208,25 @@ void PictureView::Mirror()
 imaging::ViewGeometry PictureView::Geometry() const
 {
     imaging::ViewGeometry g;
-    g.pictureWidth = bitmap_.Width();
-    g.pictureHeight = bitmap_.Height();
+    g.pictureWidth = PictureWidth();
+    g.pictureHeight = PictureHeight();
     g.viewWidth = viewport()->width();
     g.viewHeight = viewport()->height();
     g.zoom = zoom_;
     g.scrollX = horizontalScrollBar()->value();
     g.scrollY = verticalScrollBar()->value();
+    return g;
+}
+
+imaging::ViewGeometry PictureView::PaintGeometry() const
+{
+    imaging::ViewGeometry g = Geometry();
+    if (standInWidth_ > 0 && !bitmap_.Empty()) {
+        // The stand-in covers the place of the photo it stands for.
+        g.pictureWidth = bitmap_.Width();
+        g.pictureHeight = bitmap_.Height();
+        g.zoom = zoom_ * standInWidth_ / bitmap_.Width();
+    }
     return g;
 }
 
@@ -207,7 +254,7 @@ void PictureView::LayOut(int scrollX, int scrollY)
 
 void PictureView::ZoomAt(double percent, QPointF viewPoint)
 {
-    percent = imaging::ClampZoom(percent, bitmap_.Width(), bitmap_.Height());
+    percent = imaging::ClampZoom(percent, PictureWidth(), PictureHeight());
     if (!(percent > 0))
         return;
     imaging::ViewGeometry g = Geometry();
@@ -232,7 +279,7 @@ void PictureView::Fit()
 {
     // Fit into the whole client area, as it is once no scroll bar is needed.
     const QSize area = maximumViewportSize();
-    const int zoom = imaging::FitZoom(bitmap_.Width(), bitmap_.Height(), area.width(), area.height());
+    const int zoom = imaging::FitZoom(PictureWidth(), PictureHeight(), area.width(), area.height());
     if (zoom <= 0)
         return;
     const bool changed = zoom != zoom_;
@@ -246,8 +293,7 @@ void PictureView::Fit()
 bool PictureView::Fitted() const
 {
     const QSize area = maximumViewportSize();
-    return !bitmap_.Empty()
-        && zoom_ == imaging::FitZoom(bitmap_.Width(), bitmap_.Height(), area.width(), area.height());
+    return !bitmap_.Empty() && zoom_ == imaging::FitZoom(PictureWidth(), PictureHeight(), area.width(), area.height());
 }
 
 void PictureView::SetAutoFit(bool on)
@@ -282,11 +328,12 @@ void PictureView::paintEvent(QPaintEvent* event)
     SyncImage();
     QPainter painter(viewport());
     const QRect exposed = event->rect();
+    const imaging::ViewGeometry g = PaintGeometry();
     const imaging::VisiblePart part
-        = Geometry().Visible({ exposed.left(), exposed.top(), exposed.right() + 1, exposed.bottom() + 1 });
+        = g.Visible({ exposed.left(), exposed.top(), exposed.right() + 1, exposed.bottom() + 1 });
     if (part.source.Empty()) {
         painter.fillRect(exposed, Qt::black);
-    } else if (zoom_ < 100) {
+    } else if (g.zoom < 100) {
         PaintReduced(painter, exposed, part);
     } else {
         painter.fillRect(exposed, Qt::black);
@@ -298,7 +345,7 @@ void PictureView::paintEvent(QPaintEvent* event)
 // Reduced: averaged samples of just the exposed picture pixels, then one plain blit.
 void PictureView::PaintReduced(QPainter& painter, const QRect& exposed, const imaging::VisiblePart& part)
 {
-    const imaging::ViewGeometry g = Geometry();
+    const imaging::ViewGeometry g = PaintGeometry();
     // Whole view pixels of the picture's place, within the exposed rectangle.
     const QRect place = QRectF(part.target.left, part.target.top, part.target.Width(), part.target.Height())
                             .toAlignedRect()

@@ -36,6 +36,14 @@ public:
     // back, without a copy. A picture shown fitted stays fitted when the new
     // one has another size; otherwise as SetBitmap.
     imaging::Bitmap ExchangeBitmap(imaging::Bitmap bitmap);
+    // Shows `standIn`, a smaller picture, in the place of a photo of width ×
+    // height pixels: zoom, fit and scrolling go by the photo's size, so the
+    // photo itself replaces it (SetBitmap) without the view moving.
+    void ShowStandIn(imaging::Bitmap standIn, int width, int height);
+    bool ShowsStandIn() const { return standInWidth_ > 0; }
+    // The size of the picture shown, or of the photo a stand-in stands for.
+    int PictureWidth() const;
+    int PictureHeight() const;
     // Hands the displayed picture out and leaves the view empty.
     imaging::Bitmap TakeBitmap();
     const imaging::Bitmap& Bitmap() const { return bitmap_; }
@@ -72,6 +80,9 @@ public:
     // view changes size. Fixed zooms, wheel and click zoom switch it off.
     bool AutoFit() const { return autoFit_; }
     void SetAutoFit(bool on);
+    // The scroll bars' values; setting them keeps them within their ranges.
+    QPoint ScrollPosition() const;
+    void SetScrollPosition(QPoint position);
     // The viewport's size (the client area the picture is shown in).
     QSize ClientSize() const;
     QPointF ViewToPicture(QPointF viewPoint) const;
@@ -130,6 +141,8 @@ protected:
 
 private:
     imaging::ViewGeometry Geometry() const;
+    // Geometry() of the bitmap itself: a stand-in is drawn over the photo's place.
+    imaging::ViewGeometry PaintGeometry() const;
     // Points the QImage at the bitmap's memory again when the bitmap changed.
     void SyncImage();
     // Sets the scroll ranges for the current zoom and the given positions.
@@ -140,6 +153,9 @@ private:
     void PaintEnlarged(QPainter& painter, const QRect& exposed, const imaging::VisiblePart& part);
 
     imaging::Bitmap bitmap_;
+    // The photo's size while bitmap_ is a stand-in for it; 0 otherwise.
+    int standInWidth_ = 0;
+    int standInHeight_ = 0;
     // Shares bitmap_'s memory; only ever used through const access so it never detaches.
     QImage image_;
     // Reused buffer of reduced paints, at most the viewport's size.

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "analysis/CIEChart.h"
 #include "analysis/ColourScience.h"
+#include "analysis/HistogramChart.h"
 #include "analysis/RasterCanvas.h"
+#include "imaging/PictureCache.h"
+#include "support/JpegWriter.h"
+#include "support/TestSupport.h"
 
 using namespace analysis;
 using testanalysis::RasterCanvas;
@@ -159,4 +165,51 @@ TEST(CIEChart, ProjectionAndRotation)
     RasterCanvas before(100, 100);
     RenderLabCloud(TLabCloud {}, before);
     EXPECT_EQ(before.lines, 0);
+}
+
+namespace {
+
+std::vector<TColour> Raster(const RasterCanvas& canvas)
+{
+    std::vector<TColour> out;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            out.push_back(canvas.At(x, y));
+    return out;
+}
+
+} // namespace
+
+// With the decoded-picture cache, the rows a chart read are read once: a
+// change of mode takes them from the cache while the file is unchanged
+// (here its pixels are spoilt behind an unchanged size and time, which only
+// the cache survives), and the file is read again once it changed.
+TEST(CieChart, ReadsTheFileOncePerChangeOfIt)
+{
+    testsupport::TempDir dir;
+    const auto path = dir.Path() / "red.jpg";
+    testsupport::WriteFile(path, testimaging::EncodeJpeg(64, 48, [](int x, int, uint8_t* s) {
+        s[0] = 220;
+        s[1] = static_cast<uint8_t>(x * 2);
+        s[2] = 40;
+    }));
+    imaging::PictureCache cache([](auto&&...) { return false; }, 1 << 20);
+    TLabCloud cloud;
+    const auto paint = [&](int mode) {
+        RasterCanvas canvas(200, 200);
+        EXPECT_TRUE(PaintCieChart(canvas, mode, path.string(), true, false, 0, cloud, {}, &cache));
+        return Raster(canvas);
+    };
+    const auto ab = paint(ModeAb);
+    paint(ModeUv);
+    auto bytes = testsupport::ReadFile(path);
+    const auto time = std::filesystem::last_write_time(path);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), bytes.end() - 2, uint8_t(0));
+    testsupport::WriteFile(path, bytes);
+    std::filesystem::last_write_time(path, time);
+    EXPECT_EQ(paint(ModeAb), ab);
+    std::filesystem::last_write_time(path, time + std::chrono::seconds(5));
+    RasterCanvas canvas(200, 200);
+    PaintCieChart(canvas, ModeAb, path.string(), true, false, 0, cloud, {}, &cache);
+    EXPECT_NE(Raster(canvas), ab);
 }

@@ -1,0 +1,162 @@
+// The decoded pictures the picture view steps through: the photo shown comes
+// from the cache when it was decoded ahead; otherwise its preview shows at
+// once and the full picture replaces it when the worker has decoded it. After
+// every opening the files on either side (the direction of travel first) are
+// decoded ahead. The shown picture goes back to the cache when the view moves
+// on, so stepping back is as quick.
+#include <QLabel>
+
+#include <cmath>
+
+#include "analysis/ui/HistogramFrame.h"
+#include "app/MainForm.h"
+#include "app/PictureOnScreen.h"
+#include "catalogue/ImageCache.h"
+#include "imaging/BitmapTransform.h"
+#include "imaging/ImageIO.h"
+#include "imaging/LoadPicture.h"
+#include "imaging/PictureCache.h"
+#include "imaging/ViewGeometry.h"
+#include "imaging/ui/PictureView.h"
+#include "jpegtools/QuickPreview.h"
+
+void TForm1::SetupPictureCache()
+{
+    DecodedPictures = std::make_unique<imaging::PictureCache>(
+        [this](const std::string& path, imaging::Bitmap& out, const platform::Progress& progress, std::string& error) {
+            imaging::PictureLoadOptions options;
+            options.fastJpeg = fastJpeg_.load();
+            options.progress = progress;
+            return imaging::LoadPicture(path, out, options, &error);
+        },
+        imaging::PictureCache::DefaultBudget());
+    THistogramFrame1->DecodedPictures = DecodedPictures.get();
+    // The worker announces a decoded file; the window takes it up in its own thread.
+    DecodedPictures->SetOnReady([this](const std::string& path) {
+        QMetaObject::invokeMethod(
+            this, [this, path] { FullPictureReady(path); }, Qt::QueuedConnection);
+    });
+}
+
+void TForm1::EndPictureCache()
+{
+    THistogramFrame1->DecodedPictures = nullptr;
+    DecodedPictures.reset(); // a running decode is stopped and waited for
+}
+
+void TForm1::PreloadAround(int index)
+{
+    const int count = FileCount();
+    if (index < 0 || index >= count)
+        return;
+    std::vector<std::string> wanted { FileNameAt(index) };
+    const int ahead = index + stepDirection_, behind = index - stepDirection_;
+    if (ahead >= 0 && ahead < count)
+        wanted.push_back(FileNameAt(ahead));
+    // While a key is held the file just left is not wanted, so its decode is abandoned.
+    if (!keyRepeating_ && behind >= 0 && behind < count && behind != ahead)
+        wanted.push_back(FileNameAt(behind));
+    DecodedPictures->Want(std::move(wanted));
+}
+
+void TForm1::ForgetDecoded(const std::string& path)
+{
+    if (path.empty()) {
+        DecodedPictures->Clear();
+        return;
+    }
+    DecodedPictures->Forget(path);
+}
+
+void TForm1::GiveBackShownPicture()
+{
+    const bool ownPixels
+        = !onScreen_.file.empty() && !onScreen_.oriented && !Picture->Edited() && !Picture->ShowsPreview();
+    if (ownPixels)
+        DecodedPictures->Return(onScreen_.file, Picture->TakeSource(), onScreen_.stamp);
+    else
+        DecodedPictures->Lend(0);
+    Picture->Clear();
+    onScreen_ = {};
+    pendingFull_.clear();
+}
+
+TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index, double keptZoom, bool allowPreview)
+{
+    int rotation = 0;
+    bool flipped = false, mirrored = false;
+    {
+        catalogue::LockedItem record(Catalogue, index);
+        rotation = record->Rotation;
+        flipped = record->Flipped;
+        mirrored = record->Mirrored;
+    }
+    const auto show = [&](imaging::Bitmap picture, const platform::FileIdentity& stamp) {
+        const bool oriented = imaging::OrientBitmap(picture, rotation, flipped, mirrored);
+        DecodedPictures->Lend(picture.ByteSize());
+        Picture->Open(std::move(picture));
+        onScreen_ = { fileName, stamp, oriented };
+        return TShownPicture::Full;
+    };
+    imaging::Bitmap picture;
+    platform::FileIdentity stamp;
+    if (DecodedPictures->Take(fileName, picture, &stamp))
+        return show(std::move(picture), stamp);
+
+    // Not decoded yet: this file first, and a preview while it decodes when
+    // the view will show it reduced (enlarged views wait for the photo itself).
+    PreloadAround(index);
+    int width = 0, height = 0;
+    if (allowPreview && currentJpeg_ && imaging::ReadJpegSize(fileName, width, height)) {
+        const bool turned = rotation % 2 == 1;
+        const QSize area = ImageEn1->maximumViewportSize();
+        const double zoom = keptZoom > 0
+            ? keptZoom
+            : imaging::FitZoom(turned ? height : width, turned ? width : height, area.width(), area.height());
+        jpegtools::QuickPreview preview;
+        if (zoom > 0 && zoom < 100
+            && jpegtools::LoadQuickPreview(fileName, static_cast<int>(std::ceil(width * zoom / 100)),
+                static_cast<int>(std::ceil(height * zoom / 100)), preview)) {
+            imaging::OrientBitmap(preview.picture, rotation, flipped, mirrored);
+            Picture->OpenPreview(std::move(preview.picture), turned ? height : width, turned ? width : height);
+            onScreen_ = { fileName, {}, false };
+            pendingFull_ = fileName;
+            ChannelPl->setText(QStringLiteral("プレビュー"));
+            return TShownPicture::Preview;
+        }
+    }
+    if (DecodedPictures->WaitFor(fileName) && DecodedPictures->Take(fileName, picture, &stamp))
+        return show(std::move(picture), stamp);
+    onScreen_ = { fileName, {}, false };
+    return TShownPicture::Failed;
+}
+
+void TForm1::FullPictureReady(const std::string& path)
+{
+    if (pendingFull_.empty() || path != pendingFull_)
+        return; // a file decoded ahead: it waits in the cache
+    pendingFull_.clear();
+    const int i = CurrentIndex();
+    if (!PictureMode() || i < 0 || FileNameAt(i) != path)
+        return;
+    ChannelPl->clear();
+    // The photo takes the preview's place at the same zoom and scroll position.
+    const TShownPicture shown = ShowDecoded(path, i, ImageEn1->Zoom(), false);
+    if (shown == TShownPicture::Full) {
+        openSender_ = previewSender_;
+        PictureLoaded();
+        openSender_ = nullptr;
+    } else {
+        ShowLoadError(path);
+    }
+    previewSender_ = nullptr;
+}
+
+void TForm1::FinishPreview()
+{
+    if (pendingFull_.empty())
+        return;
+    const std::string path = pendingFull_;
+    DecodedPictures->WaitFor(path);
+    FullPictureReady(path);
+}

@@ -1,0 +1,135 @@
+// Stepping through large photos in the picture view: the preview that shows
+// first and the photo that replaces it without the view moving, the scroll
+// position kept across photos of one size, pictures from the cache shown as
+// freshly decoded ones are, commands waiting for the photo, and closing while
+// a photo decodes.
+#include <QApplication>
+#include <QLabel>
+#include <chrono>
+#include <gtest/gtest.h>
+
+#include "app/MainForm.h"
+#include "app/PictureOnScreen.h"
+#include "imaging/PictureCache.h"
+#include "imaging/ui/PictureView.h"
+#include "support/JpegWriter.h"
+#include "support/TestSupport.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+class PictureStepCache : public uitest::WindowTest {
+protected:
+    // JPEG photos of one size, each of its own colour.
+    void WritePhotos(int count, int width, int height)
+    {
+        for (int i = 0; i < count; ++i)
+            testsupport::WriteFile(photos.Path() / ("p" + std::to_string(i) + ".jpg"),
+                testimaging::EncodeJpeg(width, height, [i](int x, int y, uint8_t* s) {
+                    s[0] = static_cast<uint8_t>(40 * i);
+                    s[1] = static_cast<uint8_t>(x);
+                    s[2] = static_cast<uint8_t>(y);
+                }));
+    }
+
+    std::unique_ptr<TForm1> Window()
+    {
+        auto form = std::make_unique<TForm1>();
+        form->resize(900, 700);
+        form->show();
+        uitest::OpenFolderAndWait(*form, photos.Folder());
+        return form;
+    }
+
+    static void WaitForPhoto(TForm1& form)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (form.PreviewShown() && std::chrono::steady_clock::now() < end)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    testsupport::TempDir photos;
+};
+
+} // namespace
+
+// Zoomed in on one spot, the next photo of the same size (decoded ahead or
+// not) shows at the same zoom and the same spot, its preview first when it
+// was not decoded yet, and the photo then replaces the preview where it stands.
+TEST_F(PictureStepCache, NextPhotoKeepsZoomAndSpotThroughItsPreview)
+{
+    WritePhotos(3, 2400, 1600);
+    auto form = Window();
+    form->SelectFile(0);
+    form->Open1Click();
+    form->FinishPreview();
+    PictureView& view = *form->ImageEn1;
+    form->N15001Click(60);
+    view.SetScrollPosition({ 300, 200 });
+    const QPoint spot = view.ScrollPosition();
+    ASSERT_NE(spot, QPoint(0, 0));
+
+    for (const bool cold : { false, true }) {
+        SCOPED_TRACE(cold ? "cold step" : "decoded ahead");
+        if (cold) {
+            form->ForgetDecoded({});
+        } else {
+            const std::string next = photos.Folder() + "p" + std::to_string(form->CurrentIndex() + 1) + ".jpg";
+            ASSERT_TRUE(form->DecodedPictures->WaitFor(next));
+        }
+        form->NextFile();
+        EXPECT_EQ(form->PreviewShown(), cold);
+        EXPECT_EQ(form->Picture->ShowsPreview(), cold);
+        EXPECT_EQ(form->ChannelPl->text().toStdString(), cold ? "プレビュー" : "");
+        EXPECT_EQ(view.Zoom(), 60);
+        EXPECT_EQ(view.ScrollPosition(), spot);
+        EXPECT_EQ(view.Bitmap().Width() < 2400, cold);
+        WaitForPhoto(*form);
+        EXPECT_FALSE(form->Picture->ShowsPreview());
+        EXPECT_EQ(form->Picture->Source().Width(), 2400);
+        EXPECT_EQ(view.Zoom(), 60);
+        EXPECT_EQ(view.ScrollPosition(), spot);
+        EXPECT_TRUE(form->ChannelPl->text().isEmpty());
+    }
+}
+
+// A photo from the cache is turned by its record as a freshly decoded one, and
+// a command given while the preview shows works on the photo itself.
+TEST_F(PictureStepCache, CachedAndPreviewedPhotosGoThroughThePictureOwner)
+{
+    WritePhotos(3, 2400, 1600);
+    auto form = Window();
+    {
+        catalogue::LockedItem record(form->Catalogue, 1);
+        record->Rotation = 1;
+    }
+    form->SelectFile(0);
+    form->Open1Click();
+    ASSERT_TRUE(form->DecodedPictures->WaitFor(photos.Folder() + "p1.jpg"));
+    form->NextFile();
+    ASSERT_FALSE(form->PreviewShown());
+    EXPECT_EQ(form->Picture->Source().Width(), 1600);
+    EXPECT_EQ(form->Picture->Source().Height(), 2400);
+
+    form->ForgetDecoded({});
+    form->NextFile();
+    ASSERT_TRUE(form->PreviewShown());
+    form->Rolate_90Plus();
+    EXPECT_FALSE(form->PreviewShown());
+    EXPECT_EQ(form->Picture->Source().Width(), 1600) << "the photo itself, turned once";
+    EXPECT_EQ(form->Picture->Source().Height(), 2400);
+}
+
+// Closing the window while the photo decodes ends cleanly, with nothing left to arrive.
+TEST_F(PictureStepCache, ClosesWhileAPhotoDecodes)
+{
+    WritePhotos(2, 4000, 3000);
+    auto form = Window();
+    form->SelectFile(0);
+    form->Open1Click();
+    EXPECT_TRUE(form->PreviewShown());
+    form->close();
+    form.reset();
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
