@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -100,8 +101,13 @@ void TThumbnailMaker::Execute()
     // This thread is one of the workers; the others join it here.
     std::vector<std::thread> helpers;
     const int workers = std::clamp(options_.workers, 1, std::max(count, 1));
-    for (int k = 1; k < workers; ++k)
-        helpers.emplace_back([this] { Work(); });
+    for (int k = 1; k < workers; ++k) {
+        try {
+            helpers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the workers there are do the pass
+        }
+    }
     Work();
     for (std::thread& helper : helpers)
         helper.join();
