@@ -31,6 +31,8 @@ struct TMainSettings {
     bool setup_useFolder = false;
     std::string setup_Folder;
     bool setup_useIntel = true;
+    // Thumbnails are read from and kept in the desktop's shared thumbnail cache.
+    bool setup_SharedThumbnails = true;
     // Application (external applications)
     int AppCount = 0;
     std::array<std::string, kMaxApplications> AppNames;
