@@ -12,6 +12,10 @@ namespace imaging {
 
 namespace {
 
+// Below this many source pixels a target pixel's average is taken with a
+// multiplication by the area's reciprocal instead of three divisions.
+constexpr uint64_t kExactReciprocalArea = 4096;
+
 // The source span [first, last) of each visible target index.
 struct Spans {
     std::vector<int> first, last;
@@ -83,10 +87,22 @@ void StretchDraw(const Bitmap& source, Bitmap& target, const Rect& rect)
         }
         uint8_t* out = target.Row(rect.top + y0 + ty) + (rect.left + x0) * targetBpp;
         const uint64_t* sum = sums.data();
+        uint64_t lastArea = 0, reciprocal = 0;
         for (int tx = 0; tx < visibleWidth; ++tx, sum += channels, out += targetBpp) {
             const uint64_t area = uint64_t(columns.last[tx] - columns.first[tx]) * uint64_t(lastRow - firstRow);
-            for (int c = 0; c < channels; ++c)
-                out[c] = static_cast<uint8_t>((sum[c] + area / 2) / area);
+            if (area < kExactReciprocalArea) {
+                // The rounded average by one multiplication: n = sum + area / 2 is below
+                // 256 × area, and for areas under 4096 ceil(2^32 / area) divides such n exactly.
+                if (area != lastArea) {
+                    lastArea = area;
+                    reciprocal = ((uint64_t(1) << 32) + area - 1) / area;
+                }
+                for (int c = 0; c < channels; ++c)
+                    out[c] = static_cast<uint8_t>(((sum[c] + area / 2) * reciprocal) >> 32);
+            } else {
+                for (int c = 0; c < channels; ++c)
+                    out[c] = static_cast<uint8_t>((sum[c] + area / 2) / area);
+            }
             if (targetBpp == 4 && channels == 3)
                 out[3] = 255;
         }
