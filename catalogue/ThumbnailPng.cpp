@@ -4,16 +4,31 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
+#include <cstring>
+
+#include "imaging/FileBuffer.h"
 
 namespace catalogue {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// No thumbnail file is larger than this (256 × 256 pixels of 16-bit RGBA, stored, with room for texts).
+constexpr size_t kMaxFileBytes = 2 << 20;
+
+struct Source {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
 };
+
+void ReadBytes(png_structp png, png_bytep out, size_t count)
+{
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (count > source->size - source->pos)
+        png_error(png, "unexpected end of file");
+    std::memcpy(out, source->data + source->pos, count);
+    source->pos += count;
+}
 
 void OnError(png_structp png, png_const_charp)
 {
@@ -40,12 +55,12 @@ bool HasAll(const TPngTexts& texts, const std::vector<std::string>& keys)
 }
 
 // The decode itself, apart from the objects whose destructors longjmp would skip.
-bool Decode(png_structp png, png_infop info, std::FILE* file, int maxSide, const std::vector<std::string>& requiredKeys,
+bool Decode(png_structp png, png_infop info, Source& source, int maxSide, const std::vector<std::string>& requiredKeys,
     const TPngJudge& judge, imaging::Bitmap& picture, TPngTexts& texts, std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_init_io(png, file);
+    png_set_read_fn(png, &source, ReadBytes);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || width > static_cast<png_uint_32>(maxSide)
@@ -105,15 +120,17 @@ const std::string* FindPngText(const TPngTexts& texts, const std::string& key)
 bool ReadThumbnailPng(const std::string& path, int maxSide, const std::vector<std::string>& requiredKeys,
     const TPngJudge& judge, imaging::Bitmap& picture, TPngTexts& texts)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
-    if (!file)
+    // The whole file in one read: an entry is small, and read on every visit.
+    imaging::FileBuffer file;
+    if (!imaging::ReadWholeFile(path, file, kMaxFileBytes))
         return false;
+    Source source { file.data.get(), file.size };
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
-    const bool ok = info && Decode(png, info, file.get(), maxSide, requiredKeys, judge, picture, texts, rows);
+    const bool ok = info && Decode(png, info, source, maxSide, requiredKeys, judge, picture, texts, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }

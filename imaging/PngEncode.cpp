@@ -40,6 +40,9 @@ bool Write(png_structp png, png_infop info, const Bitmap& bitmap, const PngEncod
     png_set_write_fn(png, &out, WriteBytes, NoFlush);
     if (options.compression >= 0)
         png_set_compression_level(png, options.compression);
+    // Stored data gains nothing from filtering; unfiltered rows are also the quickest to read.
+    if (options.compression == 0)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()), 8,
         options.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
         PNG_FILTER_TYPE_DEFAULT);

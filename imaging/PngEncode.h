@@ -18,7 +18,7 @@ struct PngText {
 
 struct PngEncodeOptions {
     bool alpha = false;
-    // zlib's level: 0 (none) to 9; -1 for zlib's default.
+    // zlib's level: 0 (stored, rows not filtered) to 9; -1 for zlib's default.
     int compression = -1;
     std::vector<PngText> texts;
 };
