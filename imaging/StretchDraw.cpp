@@ -43,15 +43,26 @@ Spans MakeSpans(int sourceSize, int rectSize, int visibleFrom, int visibleTo)
 template <int SourceBpp, int Channels>
 void AddRow(const uint8_t* line, const Spans& columns, uint64_t* sums, int visibleWidth)
 {
+    static_assert(Channels == 3 || Channels == 4);
+    const int* first = columns.first.data();
+    const int* last = columns.last.data();
     for (int tx = 0; tx < visibleWidth; ++tx, sums += Channels) {
-        const uint8_t* p = line + columns.first[tx] * SourceBpp;
-        const uint8_t* end = line + columns.last[tx] * SourceBpp;
-        uint32_t sum[Channels] = {};
-        for (; p < end; p += SourceBpp)
-            for (int c = 0; c < Channels; ++c)
-                sum[c] += p[c];
-        for (int c = 0; c < Channels; ++c)
-            sums[c] += sum[c];
+        const uint8_t* p = line + first[tx] * SourceBpp;
+        const uint8_t* end = line + last[tx] * SourceBpp;
+        // One sum a channel, kept in registers.
+        uint32_t blue = 0, green = 0, red = 0, alpha = 0;
+        for (; p < end; p += SourceBpp) {
+            blue += p[0];
+            green += p[1];
+            red += p[2];
+            if constexpr (Channels == 4)
+                alpha += p[3];
+        }
+        sums[0] += blue;
+        sums[1] += green;
+        sums[2] += red;
+        if constexpr (Channels == 4)
+            sums[3] += alpha;
     }
 }
 
