@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +61,11 @@ int main(int argc, char** argv)
     form.show();
     form.ChangeViewType(catalogue::kViewMedium);
     QApplication::processEvents();
+    // The event loop sleeps until something comes, as the window's own loop does;
+    // a heartbeat lets the conditions below be tested now and then.
+    QTimer heartbeat;
+    heartbeat.start(5);
+    const auto serve = [] { QApplication::processEvents(QEventLoop::WaitForMoreEvents); };
     std::vector<double> viewMs, rate;
     int files = 0, inView = 0;
     for (int r = 0; r < runs + 1; ++r) {
@@ -69,11 +75,11 @@ int main(int argc, char** argv)
         clock.start();
         form.FolderOpen(folder, false);
         while (!ViewMade(form))
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            serve();
         form.DrawGrid1->viewport()->repaint();
         const double painted = clock.nsecsElapsed() / 1e6;
         while (form.ThumbnailMakerRunning())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            serve();
         const double seconds = clock.nsecsElapsed() / 1e9;
         files = form.FileCount();
         inView = std::min(
