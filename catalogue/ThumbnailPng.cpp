@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstring>
+#include <cstdio>
+#include <memory>
 
 #include "imaging/FileBuffer.h"
+#include "imaging/PngQuiet.h"
 
 namespace catalogue {
 
@@ -15,29 +17,9 @@ namespace {
 // No thumbnail file is larger than this (256 × 256 pixels of 16-bit RGBA, stored, with room for texts).
 constexpr size_t kMaxFileBytes = 2 << 20;
 
-struct Source {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
 };
-
-void ReadBytes(png_structp png, png_bytep out, size_t count)
-{
-    auto* source = static_cast<Source*>(png_get_io_ptr(png));
-    if (count > source->size - source->pos)
-        png_error(png, "unexpected end of file");
-    std::memcpy(out, source->data + source->pos, count);
-    source->pos += count;
-}
-
-void OnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp)
-{
-}
 
 void CollectTexts(png_structp png, png_infop info, TPngTexts& texts)
 {
@@ -55,12 +37,13 @@ bool HasAll(const TPngTexts& texts, const std::vector<std::string>& keys)
 }
 
 // The decode itself, apart from the objects whose destructors longjmp would skip.
-bool Decode(png_structp png, png_infop info, Source& source, int maxSide, const std::vector<std::string>& requiredKeys,
-    const TPngJudge& judge, imaging::Bitmap& picture, TPngTexts& texts, std::vector<png_bytep>& rows)
+bool Decode(png_structp png, png_infop info, std::FILE* source, int maxSide,
+    const std::vector<std::string>& requiredKeys, const TPngJudge& judge, imaging::Bitmap& picture, TPngTexts& texts,
+    std::vector<png_bytep>& rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_read_fn(png, &source, ReadBytes);
+    png_init_io(png, source);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (width == 0 || height == 0 || width > static_cast<png_uint_32>(maxSide)
@@ -124,13 +107,16 @@ bool ReadThumbnailPng(const std::string& path, int maxSide, const std::vector<st
     imaging::FileBuffer file;
     if (!imaging::ReadWholeFile(path, file, kMaxFileBytes))
         return false;
-    Source source { file.data.get(), file.size };
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    std::unique_ptr<std::FILE, FileCloser> source(::fmemopen(file.data.get(), file.size, "rb"));
+    if (!source)
+        return false;
+    png_structp png
+        = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, imaging::PngJumpOnError, imaging::PngDropWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
-    const bool ok = info && Decode(png, info, source, maxSide, requiredKeys, judge, picture, texts, rows);
+    const bool ok = info && Decode(png, info, source.get(), maxSide, requiredKeys, judge, picture, texts, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }

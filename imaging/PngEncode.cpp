@@ -4,6 +4,8 @@
 
 #include <csetjmp>
 
+#include "imaging/PngQuiet.h"
+
 namespace imaging {
 
 namespace {
@@ -15,15 +17,6 @@ void WriteBytes(png_structp png, png_bytep data, size_t size)
 }
 
 void NoFlush(png_structp)
-{
-}
-
-void OnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp)
 {
 }
 
@@ -82,7 +75,7 @@ bool EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out, const PngEncodeO
         texts[i].text = const_cast<png_charp>(options.texts[i].text.c_str());
         texts[i].text_length = options.texts[i].text.size();
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngJumpOnError, PngDropWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
