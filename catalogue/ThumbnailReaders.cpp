@@ -1,7 +1,6 @@
 // The maker's readers bound to the metadata reader and the picture loader,
 // kept apart so that a program that brings its own readers does not link them.
 #include "catalogue/ThumbnailMaker.h"
-#include "imaging/LoadPicture.h"
 #include "metadata/ExifRead.h"
 
 namespace catalogue {
@@ -10,18 +9,9 @@ namespace {
 
 bool LoadReducedPicture(const std::string& fileName, int box, TBoxedPicture& out, const imaging::ProgressFn& progress)
 {
-    // The kind goes by the name, as for every thumbnail: a raw container is read as the TIFF it holds.
-    imaging::PictureFormat format = imaging::PictureFormat::Unknown;
     imaging::DecodeInfo info;
-    imaging::PictureLoadOptions options;
-    options.byExtension = true;
-    options.boxWidth = box;
-    options.boxHeight = box;
-    options.reduce = true;
-    options.progress = progress;
-    options.info = &info;
-    options.format = &format;
-    if (!imaging::LoadPicture(fileName, out.picture, options))
+    imaging::PictureFormat format = imaging::PictureFormat::Unknown;
+    if (!metadata::LoadThumbnailPicture(fileName, box, box, out.picture, info, format, progress))
         return false;
     out.fullWidth = info.fullWidth > 0 ? info.fullWidth : out.picture.Width();
     out.fullHeight = info.fullHeight > 0 ? info.fullHeight : out.picture.Height();
