@@ -28,42 +28,24 @@ using testcatalogue::ExifJpeg;
 using testcatalogue::PlainJpeg;
 using testsupport::WriteFile;
 
-// A folder of photos and a shared cache of its own, made through the maker.
-struct SharedFolder {
-    testsupport::TempDir dir, home;
+// A folder of photos and a shared cache of its own, made through the maker
+// on two workers; the decodes for the cache are counted.
+struct SharedFolder : testcatalogue::PassFolder {
+    testsupport::TempDir home;
     std::string root = (home.Path() / "thumbnails").string();
     std::shared_ptr<const catalogue::TSharedThumbnails> shared
         = std::make_shared<const catalogue::TSharedThumbnails>(root);
     std::atomic<int> decodes { 0 };
-    std::unique_ptr<catalogue::TCacheFile> cache;
-    catalogue::TCatalogue records;
-    catalogue::TThumbnailPassResult pass;
-    std::map<std::string, int> index;
 
     void Run(int workers = 2)
     {
-        cache = std::make_unique<catalogue::TCacheFile>();
-        index.clear();
-        const int n = catalogue::BuildCatalogue(records, dir.Folder(), *cache, {});
         catalogue::TThumbnailReaders readers = catalogue::TThumbnailReaders::Default();
         readers.LoadPictureInBox = [this, inner = readers.LoadPictureInBox](const std::string& name, int box,
                                        catalogue::TBoxedPicture& out, const imaging::ProgressFn& progress) {
             ++decodes;
             return inner(name, box, out, progress);
         };
-        pass = catalogue::RunThumbnailPass(records, *cache, false, readers, { workers, shared });
-        for (int i = 0; i < n; ++i)
-            index[records.At(i).FileName.substr(dir.Folder().size())] = i;
-    }
-    const catalogue::TImageCache& Record(const std::string& name) { return records.At(index.at(name)); }
-    TThumbnailSource Source(const std::string& name) { return pass.sources[static_cast<size_t>(index.at(name))]; }
-    imaging::Bitmap Thumb(const std::string& name)
-    {
-        imaging::Bitmap b;
-        if (Record(name).ThumbOffset != -1) {
-            EXPECT_TRUE(cache->ReadThumbnail(Record(name).ThumbOffset, b)) << name;
-        }
-        return b;
+        PassFolder::Run(false, readers, { workers, shared });
     }
     std::string Uri(const std::string& name) const { return platform::FileUri((dir.Path() / name).string()); }
     fs::path Entry(const std::string& size, const std::string& name) const

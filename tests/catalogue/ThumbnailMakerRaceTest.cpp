@@ -98,18 +98,19 @@ TEST(ThumbnailMakerRace, StopDuringALongDecodeAbortsItAndPostsNothingMore)
     EXPECT_EQ(host.writes, 2);
 }
 
-TEST(ThumbnailMakerRace, StopWhileTheMakerWaitsForTheMainThreadCannotDeadlock)
+// The main thread does not serve the queue until it stops the maker, which by
+// then has every worker blocked handing over its first thumbnail.
+void StopWhileEveryWorkerWaitsForTheMainThread(int workers)
 {
-    // The main thread does not serve the queue until it stops the maker, which
-    // by then is blocked handing over its first thumbnail.
     RecordingHost host;
     platform::MainThreadQueue queue;
     std::atomic<int> handed { 0 };
     queue.SetNotifier([&] { ++handed; });
     catalogue::TCatalogue catalogue;
-    AddJpegs(catalogue, 3);
+    AddJpegs(catalogue, 10);
     catalogue::TThumbnailMakerOptions options;
     options.readers = DecodingReaders();
+    options.workers = workers;
     TThumbnailMaker maker(catalogue, host, queue, std::move(options));
     const auto waitHanded = [&](int n) {
         const auto end = std::chrono::steady_clock::now() + 5s;
@@ -119,14 +120,24 @@ TEST(ThumbnailMakerRace, StopWhileTheMakerWaitsForTheMainThreadCannotDeadlock)
     // The first hand-over is CopySettings: serve only that one.
     waitHanded(1);
     ASSERT_EQ(queue.Drain(), 1);
-    waitHanded(2);
-    ASSERT_EQ(handed, 2) << "the maker is waiting to hand over its first thumbnail";
+    waitHanded(1 + workers);
+    ASSERT_EQ(handed, 1 + workers) << "every worker is waiting to hand over its first thumbnail";
     maker.Terminate();
     maker.WaitFor();
     EXPECT_TRUE(maker.Finished());
     EXPECT_EQ(host.writes, 0) << "a thumbnail handed over after the stop is not written";
     EXPECT_EQ(host.cache.Size(), 0);
     EXPECT_EQ(host.Posts(), (std::vector<int> { -1 }));
+}
+
+TEST(ThumbnailMakerRace, StopWhileTheMakerWaitsForTheMainThreadCannotDeadlock)
+{
+    StopWhileEveryWorkerWaitsForTheMainThread(1);
+}
+
+TEST(ThumbnailMakerPool, StopWhileEveryWorkerWaitsForTheMainThreadCannotDeadlock)
+{
+    StopWhileEveryWorkerWaitsForTheMainThread(3);
 }
 
 TEST(ThumbnailMakerRace, RecordsDeletedUnderTheMakerEndThePassAtTheNewEnd)
@@ -261,35 +272,6 @@ TEST(ThumbnailMakerPool, StopDuringDecodesOnEveryWorkerAbortsThemAllAndPostsNoth
     std::lock_guard lock(catalogue.Mutex());
     for (int i = 2; i < 8; ++i)
         EXPECT_EQ(catalogue.At(i).ThumbState, 0) << i << " is left for the next pass";
-}
-
-TEST(ThumbnailMakerPool, StopWhileEveryWorkerWaitsForTheMainThreadCannotDeadlock)
-{
-    RecordingHost host;
-    platform::MainThreadQueue queue;
-    std::atomic<int> handed { 0 };
-    queue.SetNotifier([&] { ++handed; });
-    catalogue::TCatalogue catalogue;
-    AddJpegs(catalogue, 10);
-    catalogue::TThumbnailMakerOptions options;
-    options.readers = DecodingReaders();
-    options.workers = 3;
-    TThumbnailMaker maker(catalogue, host, queue, std::move(options));
-    const auto waitHanded = [&](int n) {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (handed < n && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(1ms);
-    };
-    // CopySettings is served; then all three workers block handing over a thumbnail.
-    waitHanded(1);
-    ASSERT_EQ(queue.Drain(), 1);
-    waitHanded(4);
-    ASSERT_EQ(handed, 4);
-    maker.Terminate();
-    maker.WaitFor();
-    EXPECT_TRUE(maker.Finished());
-    EXPECT_EQ(host.writes, 0);
-    EXPECT_EQ(host.Posts(), (std::vector<int> { -1 }));
 }
 
 TEST(ThumbnailMakerPool, EveryRecordIsMadeOnceAndTheEndComesLast)
