@@ -30,7 +30,7 @@ constexpr TColour kTickGrey { 221, 221, 221 };
 
 // The sampled pixels of a picture, decoded into colour values by `visit`.
 template <typename Visit>
-void SamplePicture(const TChartPicture& picture, int step, const ChartProgress& progress, Visit visit)
+void SamplePicture(const TChartPicture& picture, int step, const platform::Progress& progress, Visit visit)
 {
     const int rows = RoundEven(double(picture.Height) / step);
     const int columns = RoundEven(double(picture.Width) / step);
@@ -40,7 +40,7 @@ void SamplePicture(const TChartPicture& picture, int step, const ChartProgress& 
         for (int c = 0; c < columns; ++c)
             visit(row + size_t(std::min(c * step, picture.Width - 1)) * 3);
         if (progress)
-            progress(y);
+            progress(y, picture.Height);
     }
 }
 
@@ -138,7 +138,7 @@ int CloudStep(int width, int height)
     return step;
 }
 
-void DrawAbDistribution(const TChartPicture& picture, int W, int H, const ChartProgress& progress, int source,
+void DrawAbDistribution(const TChartPicture& picture, int W, int H, const platform::Progress& progress, int source,
     int colorSpace, ChartCanvas& canvas)
 {
     const int cx = RoundEven(W / 2.0), cy = RoundEven(H / 2.0);
@@ -181,7 +181,7 @@ void DrawAbDistribution(const TChartPicture& picture, int W, int H, const ChartP
     });
 }
 
-void DrawUvDistribution(const TChartPicture& picture, int W, int H, const ChartProgress& progress, int source,
+void DrawUvDistribution(const TChartPicture& picture, int W, int H, const platform::Progress& progress, int source,
     int colorSpace, ChartCanvas& canvas)
 {
     const int x0 = 20, y0 = H - 15;
@@ -255,7 +255,7 @@ void DrawUvDistribution(const TChartPicture& picture, int W, int H, const ChartP
 }
 
 void BuildLabCloud(
-    TLabCloud& cloud, const TChartPicture& picture, int source, int colorSpace, const ChartProgress& progress)
+    TLabCloud& cloud, const TChartPicture& picture, int source, int colorSpace, const platform::Progress& progress)
 {
     cloud.Points.clear();
     if (Supported(picture)) {

@@ -11,6 +11,7 @@
 #include "analysis/ChartCanvas.h"
 #include "imaging/Bitmap.h"
 #include "imaging/JpegYcc.h"
+#include "platform/Progress.h"
 
 namespace analysis {
 
@@ -31,18 +32,16 @@ TChartPicture ChartPictureOf(const imaging::YccPicture& picture);
 // The cloud never holds more points than this, whatever the picture's shape.
 inline constexpr int64_t kMaxCloudPoints = 40000;
 
-// Receives the picture row just sampled, for a progress bar.
-using ChartProgress = std::function<void(int row)>;
-
 // Sampling step of the 2D charts: about 200 rows, the same step across.
 int ChartStep(int height);
 // Sampling step of the 3D cloud: about 60 rows, within the point limit.
 int CloudStep(int width, int height);
 
-void DrawAbDistribution(const TChartPicture& picture, int width, int height, const ChartProgress& progress, int source,
-    int colorSpace, ChartCanvas& canvas);
-void DrawUvDistribution(const TChartPicture& picture, int width, int height, const ChartProgress& progress, int source,
-    int colorSpace, ChartCanvas& canvas);
+// The charts report (the picture row just sampled, the picture's height) for a progress bar.
+void DrawAbDistribution(const TChartPicture& picture, int width, int height, const platform::Progress& progress,
+    int source, int colorSpace, ChartCanvas& canvas);
+void DrawUvDistribution(const TChartPicture& picture, int width, int height, const platform::Progress& progress,
+    int source, int colorSpace, ChartCanvas& canvas);
 
 struct TLabPoint {
     float L = 0, A = 0, B = 0;
@@ -63,7 +62,7 @@ struct TLabCloud {
 };
 
 void BuildLabCloud(
-    TLabCloud& cloud, const TChartPicture& picture, int source, int colorSpace, const ChartProgress& progress);
+    TLabCloud& cloud, const TChartPicture& picture, int source, int colorSpace, const platform::Progress& progress);
 // Projects and draws the cloud on a canvas of its own size; nothing before the first build.
 void RenderLabCloud(const TLabCloud& cloud, ChartCanvas& canvas);
 // Screen position of plot point (x, y, z), none when it lies at or behind the eye.

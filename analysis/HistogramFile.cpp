@@ -7,7 +7,7 @@
 namespace analysis {
 
 bool LoadWholePicture(
-    const std::string& path, imaging::Bitmap& picture, const imaging::ProgressFn& progress, std::string* error)
+    const std::string& path, imaging::Bitmap& picture, const platform::Progress& progress, std::string* error)
 {
     imaging::PictureLoadOptions options;
     options.progress = progress;
@@ -15,7 +15,7 @@ bool LoadWholePicture(
 }
 
 THistogramFileResult ComputeFileHistogram(
-    const std::string& path, TVX_Histogram& histogram, const imaging::ProgressFn& progress)
+    const std::string& path, TVX_Histogram& histogram, const platform::Progress& progress)
 {
     THistogramFileResult result;
     HistogramCounter counter;

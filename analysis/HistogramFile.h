@@ -19,13 +19,13 @@ struct THistogramFileResult {
 };
 
 // Loads a picture file of any supported kind at full size into a 24-bit bitmap.
-bool LoadWholePicture(const std::string& path, imaging::Bitmap& picture, const imaging::ProgressFn& progress = {},
+bool LoadWholePicture(const std::string& path, imaging::Bitmap& picture, const platform::Progress& progress = {},
     std::string* error = nullptr);
 
 // Reads the whole picture of the file and replaces the histogram's tables by
 // its counts. On failure the histogram is left as it was. `progress` gets the
 // load's percentage; returning false from it cancels (a failure).
 THistogramFileResult ComputeFileHistogram(
-    const std::string& path, TVX_Histogram& histogram, const imaging::ProgressFn& progress = {});
+    const std::string& path, TVX_Histogram& histogram, const platform::Progress& progress = {});
 
 } // namespace analysis

@@ -53,7 +53,7 @@ inline void RuleRow(const uint8_t* in, uint8_t* out, int width, bool odd, Rule r
 // `rowDone(y)` runs after each row, while the row is still in the cache.
 // Large pictures are shared by two threads in blocks of 100 rows.
 template <class Rule, class RowDone = std::nullptr_t>
-void ForEachPixel(const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress, Rule rule,
+void ForEachPixel(const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress, Rule rule,
     int vectorMode = -1, RowDone rowDone = nullptr)
 {
     const int width = from.Width();
@@ -141,7 +141,7 @@ void BlackOutClipped(const uint8_t* in, uint8_t* out, bool)
 }
 
 template <RuleFn Rule, class RowDone = std::nullptr_t>
-void Run(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress,
+void Run(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress,
     RowDone rowDone = nullptr)
 {
     // A lambda, not the pointer, so the pixel loop inlines the rule.
@@ -223,7 +223,7 @@ namespace {
 
 template <class RowDone>
 void ApplyRule(
-    int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress, RowDone rowDone)
+    int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress, RowDone rowDone)
 {
     SizeLike(from, to);
     if (from.Empty() || from.BitsPerPixel() != 24)
@@ -262,8 +262,8 @@ void ApplyRule(
 // Both frames of the all-channel check in one pass over the photo. A pixel
 // with a channel at 255 is black in the other frame, taken from the photo or
 // from its mark alike (every mark has a channel at 255).
-void AllChannelFrames(
-    const imaging::Bitmap& source, imaging::Bitmap& displayed, imaging::Bitmap& held, const RowProgressFn& progress)
+void AllChannelFrames(const imaging::Bitmap& source, imaging::Bitmap& displayed, imaging::Bitmap& held,
+    const platform::Progress& progress)
 {
     SizeLike(source, displayed);
     if (source.Empty() || source.BitsPerPixel() != 24)
@@ -287,7 +287,7 @@ void AllChannelFrames(
 
 } // namespace
 
-void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress)
+void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress)
 {
     if (!HasPixelRule(mode)) {
         SizeLike(from, to);
@@ -299,7 +299,7 @@ void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, 
 }
 
 void TBlinkFrames::Start(
-    int mode, const imaging::Bitmap& source, imaging::Bitmap& displayed, const RowProgressFn& progress)
+    int mode, const imaging::Bitmap& source, imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     kind_ = BlinkKindOf(mode);
     markShown_ = true;
@@ -354,7 +354,7 @@ imaging::Bitmap YccAsBitmap(const imaging::YccPicture& ycc)
     return bitmap;
 }
 
-void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const RowProgressFn& progress)
+void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     SizeLike(ycc, displayed);
     if (ycc.Empty() || ycc.BitsPerPixel() != 24)
@@ -369,7 +369,7 @@ void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, con
 }
 
 bool ShowYccClipping(const std::string& fileName, int rotation, bool flipped, bool mirrored, imaging::Bitmap& displayed,
-    const RowProgressFn& progress, std::string* error)
+    const platform::Progress& progress, std::string* error)
 {
     imaging::YccPicture ycc;
     if (imaging::DecodeJpegYcc(fileName, ycc, error) != imaging::YccDecodeResult::Ok)

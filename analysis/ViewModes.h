@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imaging/Bitmap.h"
+#include "platform/Progress.h"
 
 namespace imaging {
 struct YccPicture;
@@ -57,14 +58,13 @@ bool HasPixelRule(int mode);
 // Steps the blink starts with: ten steps of 400 ms, ending on the photo.
 inline constexpr int kBlinkSteps = 10;
 
-// (row, height) every 100 rows, from row 0.
-using RowProgressFn = std::function<void(int row, int height)>;
-
 // Writes `mode`'s rule applied to every pixel of `from` into `to` (given the
 // size of `from`; `to` may be `from` itself). Rows count from 0 at the top;
 // the all-channel check marks two-channel clipping on odd rows only. A mode
-// without a rule copies. Both pictures are 24-bit.
-void ApplyPixelRule(int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const RowProgressFn& progress = {});
+// without a rule copies. Both pictures are 24-bit. Progress goes (row,
+// height) every 100 rows from row 0.
+void ApplyPixelRule(
+    int mode, const imaging::Bitmap& from, imaging::Bitmap& to, const platform::Progress& progress = {});
 
 // The two pictures a clipping check alternates. Each step exchanges buffers
 // with the displayed picture instead of copying one, so a step costs no pass
@@ -75,7 +75,8 @@ public:
     // the marked (blink) picture, and prepares the other frame: for kind 2
     // the source, for kind 1 the marked picture with every pixel that has a
     // channel at 255 blacked out.
-    void Start(int mode, const imaging::Bitmap& source, imaging::Bitmap& displayed, const RowProgressFn& progress = {});
+    void Start(
+        int mode, const imaging::Bitmap& source, imaging::Bitmap& displayed, const platform::Progress& progress = {});
     // Puts in `displayed` the frame of the step with tag `tag` (before the
     // tag is decreased): kind 2 shows the marked picture on odd tags and the
     // source on even ones; kind 1 the blacked-out picture on odd tags and the
@@ -98,13 +99,13 @@ imaging::Bitmap YccAsBitmap(const imaging::YccPicture& ycc);
 // The YCbCr clipping warning over such a bitmap: a pixel whose YCbCr value
 // converts to RGB outside 0..255 becomes red, every other pixel grey of its
 // luminance. `displayed` is given the bitmap's size first when it differs.
-void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const RowProgressFn& progress = {});
+void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const platform::Progress& progress = {});
 
 // The YCbCr clipping warning of a JPEG file: decodes its samples, turns,
 // flips and mirrors them like the displayed photo (the record's rotation and
 // flags) and marks them into `displayed`. False, with `displayed` untouched
 // and the reason in `error`, when the file's JPEG data cannot be decoded.
 bool ShowYccClipping(const std::string& fileName, int rotation, bool flipped, bool mirrored, imaging::Bitmap& displayed,
-    const RowProgressFn& progress = {}, std::string* error = nullptr);
+    const platform::Progress& progress = {}, std::string* error = nullptr);
 
 } // namespace analysis

@@ -57,6 +57,12 @@ struct TMainActions {
     QAction* ChannelAllMain = nullptr; // 全チャンネル(元画像)
     QAction* ColorManagement = nullptr;
     QAction* YCbCrWarning = nullptr;
+    QAction* N43 = nullptr; // 色管理の設定
+    QAction* aaa1 = nullptr; // 画像補正(&P)
+    QAction* N57 = nullptr; // 近似画素ぼかし(&B)
+    QAction* N56 = nullptr; // アスペクト比固定トリミング(&A)
+    QAction* NoiseReduction = nullptr; // 長時間露光ノイズ除去(&N)
+    QAction* N65 = nullptr; // 拡大縮小(&Z)
     QAction* N66 = nullptr; // 回転(&R) of the image-processing menu
     QAction* N55 = nullptr; // 現在のチャンネルを保存(&S)
     QAction* LosslessEntry = nullptr; // ロスレス回転実行(&L)

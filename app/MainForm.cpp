@@ -6,14 +6,17 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <cstdio>
+
 #include "analysis/ui/HistogramFrame.h"
-#include "app/FolderTree.h"
 #include "app/HistogramFileView.h"
 #include "app/InfoFrameView.h"
-#include "app/PathText.h"
+#include "app/PictureOnScreen.h"
 #include "app/ThumbnailProgressEvent.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "colour/Profile.h"
+#include "fileops/ui/FolderTree.h"
+#include "platform/ui/PathText.h"
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
@@ -66,6 +69,13 @@ void TForm1::FormShow()
         folder = NativePath(FolderTree::DefaultFolder());
     PTShellTree1->SelectNativePath(folder);
     UIUpdateAction();
+    // A settings file that exists but cannot be read is never written over; said once.
+    if (const std::string& error = Registry().ReadError(); !error.empty()) {
+        std::fprintf(stderr, "voviro: the settings cannot be read, so defaults are used and nothing is saved: %s\n",
+            error.c_str());
+        // Short enough for the status bar; the file and the reason went to stderr.
+        SetStatusText(QStringLiteral(" 設定ファイルを読み込めないため既定値で動作します (保存しません)"));
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -7,11 +7,15 @@
 //   MainFormLayout.cpp    the widgets and their arrangement
 //   MainFormSettings.cpp  the registry groups read at creation and written at close
 //   MainFormFolder.cpp    opening and refreshing folders, the current file, progress
-//   MainFormMenus.cpp     menus, tool bars, actions, keys, pane and bar commands
+//   MainFormMenus.cpp     menus, tool bars, actions, pane and bar commands
+//   MainFormKeys.cpp      the window's own key lookup
 //   MainFormThumbnails.cpp view types, the grid and list input, the thumbnail maker
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
+//   MainFormViewSteps.cpp the channel, clipping and colour-managed views
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
 //   MainFormHistogram.cpp the histogram panel, stored histograms and their recalculation
+//   MainFormSetup.cpp     the options dialog, the version box, the help and home-page entries
+//   MainFormApplications.cpp the external applications: their menu entries, starting them, opening a file
 
 #include <QMainWindow>
 #include <QString>
@@ -32,6 +36,8 @@
 #include "fileops/Batch.h"
 #include "imaging/Bitmap.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/Progress.h"
+#include "processing/PictureStep.h"
 
 class QLabel;
 class QProgressBar;
@@ -66,6 +72,8 @@ namespace metadata {
 class TInfoFrame;
 }
 class TICCDialog;
+class TPictureOnScreen;
+class QDialog;
 
 class TForm1 : public QMainWindow, public TMainSettings {
     Q_OBJECT
@@ -273,6 +281,9 @@ public:
     void SortByName1Click(int kind);
     // Enables the JPEG-only commands for the current file (called by ShowItemInfo).
     void UpdateFileCommands(const catalogue::TImageCache& record);
+    // Enables every picture command as the command table says for the view
+    // shown, the picture on screen and the current file.
+    void UpdatePictureCommands();
     // Looks a key up in the focused control's context menu and its parents',
     // then the main menu, then the action lists; true when an entry took it.
     bool MenuKeyLookup(QKeyEvent* event);
@@ -291,18 +302,19 @@ public:
     // --- histograms (MainFormHistogram.cpp)
     void DoRecalcMenu();
     void THistogramFrame1N5Click();
-    void N9Click() { }
-    void O1Click() { }
-    void N45Click() { }
-    void Help2Click() { }
-    void About1Click() { }
-    void N3Click() { }
-    void aaa1Click() { }
-    void N57Click() { }
-    void N56Click() { }
-    void NoiseReductionClick() { }
-    void N65Click() { }
-    void N55Click() { }
+    void N9Click();
+    void O1Click();
+    void N45Click();
+    void Help2Click();
+    void About1Click();
+    void N3Click();
+    // The picture commands of the image-processing menu (MainFormProcessing.cpp).
+    void aaa1Click();
+    void N57Click();
+    void N56Click();
+    void NoiseReductionClick();
+    void N65Click();
+    void N55Click();
     void N43Click();
     void ColorManagementClick();
     void CHANNEL_ALLExecute();
@@ -323,6 +335,14 @@ private:
     // The four explicit rotation entries, radio-checked, as a menu's content.
     void AddRotationEntries(QMenu* menu);
     void SetPictureModeEntries(bool pictureMode);
+    // Connects the picture commands' entries to their commands (app/PictureCommands.h).
+    void ConnectPictureCommands();
+    // The entries the picture commands are set for: the picture view, else the file views.
+    bool pictureEntries_ = false;
+    // The current file is a JPEG file (set where the file's commands are enabled).
+    bool currentJpeg_ = false;
+    // The key lookup (MainFormKeys.cpp): every key of the window passes WindowKeyEvent first.
+    void InstallKeyLookup();
     bool WindowKeyEvent(QObject* watched, QEvent* event);
     bool inFormResize_ = false;
 
@@ -388,10 +408,9 @@ private:
 
     // --- picture view (MainFormPicture.cpp)
 public:
-    // The unaltered copy kept by the view modes; opening a photo discards it.
-    std::unique_ptr<imaging::Bitmap> SourcePicture;
-    // Timer2's counter (the remaining blink steps).
-    int Timer2Tag = 0;
+    // The picture on screen: its source and displayed pictures and the view
+    // state (app/PictureOnScreen.h). Every change of the pixels goes through it.
+    std::unique_ptr<TPictureOnScreen> Picture;
     // Asks a Yes/No question (caption "確認"); true for Yes. Tests answer it themselves.
     std::function<bool(const QString& text)> Confirm;
 
@@ -423,9 +442,18 @@ public:
     // Makes the file at index the current one in the grid or the list (which shows it in the panels).
     void SelectFile(int index);
     // The steps after a photo's pixels are in the view, in this order: the record's
-    // orientation, colour management (when the opening asked for it), the view
-    // mode, then the registered views hear of the opened picture.
+    // orientation, the view mode, colour management (when the opening asked for
+    // it), then the registered views hear of the opened picture.
     void PictureLoaded();
+    // Tells the registered views that the picture on screen changed, and
+    // enables the picture commands for it.
+    void TellPictureChanged(TPictureChange change);
+    // Runs a picture command's step: the picture owner's guard, the task text
+    // and the progress bar (none for an empty text) while `step` works from the
+    // source into a new picture, then that picture as the new source. False
+    // when the guard refused (no picture) or the step failed (the picture is
+    // then unchanged).
+    bool RunPictureStep(const QString& task, const processing::PictureStep& step);
     // Colour-manages the displayed picture from the source picture (MainFormViewSteps.cpp).
     void DoColorManagement();
     // Prepares and draws a channel, clipping or correction view of the displayed
@@ -437,24 +465,20 @@ public:
     void ViewCommand(int mode);
     // One blink step every 400 ms while a clipping check blinks.
     void Timer2Timer();
-    // The two frames a clipping check alternates.
-    analysis::TBlinkFrames BlinkFrames;
     // The colour-management settings as one value.
     colour::ColourSettings ColourSettings() const;
-    // Tests answer the settings dialog here instead of showing it (true for OK).
-    std::function<bool(TICCDialog&)> ICCDialogHook;
 
 private:
-    void ConnectViewCommands();
     QAction* ViewModeAction(int mode) const;
     void ShowTask(int mode);
     // Shows a task text in the status bar at once.
     void ShowTaskText(const QString& text);
     void EndTask();
-    bool ShowYccWarning(imaging::Bitmap& displayed, const analysis::RowProgressFn& progress);
+    // Moves the status bar's progress bar (0 to the step's total) and paints it at once.
+    platform::Progress TaskBarProgress();
+    bool ShowYccWarning(const platform::Progress& progress);
     void SetupPictureView();
     bool LoadPicture(const std::string& fileName);
-    void OrientPicture(int rotation, bool flipped, bool mirrored);
     void StepBy(int step, QObject* sender);
     void StepFile(int target, QObject* sender);
     bool PictureKeyRelease(QKeyEvent* event);
@@ -478,4 +502,31 @@ public:
 private:
     void SetupInfoFrame();
     std::unique_ptr<TInfoFrameView> infoFrameView_;
+
+    // --- options, version box and help (MainFormSetup.cpp); external applications (MainFormApplications.cpp)
+public:
+    // The application entries at the end of the file menu and the tools menu, two per application.
+    std::vector<QAction*> AppMenuItems;
+    // Removes the application entries from both menus.
+    void Button1Click();
+    // Adds an entry per registered application to both menus; each keeps its program path as data.
+    void Button2Click();
+    // Starts the entry's program with the current file as its one argument (none without a current file).
+    void AppClick(QAction* entry);
+    // Opens a file or an address with the desktop's associated program, without waiting for it;
+    // when there is no such program, or it reports a failure, an error box names `shown`.
+    void OpenWithDesktop(const std::string& target, const QString& shown);
+    // The help page: html/help.html in programDir, else share/voviro/html/help.html beside it
+    // (programDir/../share/...); empty when neither exists.
+    static QString HelpFilePath(const QString& programDir);
+    // The folder the help entries look from: the program's own unless set (tests set it).
+    QString ProgramFolder;
+    // Runs the window's dialogs (ExecDialog); tests answer them here (true for OK).
+    std::function<bool(QDialog& dialog)> RunDialog;
+
+private:
+    // Shows a modal dialog, or hands it to RunDialog when set; true for OK.
+    bool ExecDialog(QDialog& dialog);
+    // Waits for a desktop opener without blocking and tells when it fails.
+    void WatchOpener(int pid, const QString& shown);
 };

@@ -15,20 +15,21 @@
 #include <QUrl>
 #include <sys/stat.h>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "app/PathText.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "fileops/Protect.h"
 #include "fileops/Rename.h"
 #include "fileops/ui/FileDropTarget.h"
 #include "fileops/ui/FileOperationDialog.h"
+#include "fileops/ui/FolderTree.h"
 #include "fileops/ui/MoveFilesDialog.h"
 #include "fileops/ui/NewFolder.h"
 #include "fileops/ui/OkCancelBox.h"
 #include "platform/PathName.h"
+#include "platform/TextCodec.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PathText.h"
 
 namespace {
 
@@ -310,9 +311,15 @@ void TForm1::R6Click()
         entered = QInputDialog::getText(this, QStringLiteral("ファイル名変更"),
             QStringLiteral("新しいファイル名を入力してください"), QLineEdit::Normal, entered, &ok);
     }
-    if (!ok)
+    // An unchanged name does nothing; an edited one goes back to the encoding it was shown from.
+    if (!ok || entered == DisplayPath(name))
         return;
-    std::string newName = NativePath(entered);
+    std::string newName;
+    if (!platform::EncodeLike(name, entered.toStdString(), newName)) {
+        ErrorBox(
+            QStringLiteral("新しいファイル名は元のファイル名の文字コード (Shift_JIS) で表せない文字を含んでいます。"));
+        return;
+    }
     const std::string newExt = ExtensionOf(newName);
     if (newExt.empty())
         newName += ext;
@@ -363,8 +370,9 @@ void TForm1::StartFileDrag()
         return;
     auto* data = new QMimeData;
     QList<QUrl> urls;
+    // Built from the names' bytes, so that a name that is not UTF-8 names the same file at the target.
     for (const auto& file : files)
-        urls.push_back(QUrl::fromLocalFile(DisplayPath(file)));
+        urls.push_back(QUrl::fromEncoded(QByteArray::fromStdString(platform::FileUri(file))));
     data->setUrls(urls);
     if (RunFileDrag) {
         RunFileDrag(data);

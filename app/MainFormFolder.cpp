@@ -14,14 +14,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
-#include "app/PathText.h"
 #include "app/ThumbnailProgressEvent.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "catalogue/ui/ThumbnailIcons.h"
+#include "fileops/ui/FolderTree.h"
 #include "platform/PathName.h"
+#include "platform/ui/PathText.h"
 
 void TForm1::PTShellTree1Change()
 {

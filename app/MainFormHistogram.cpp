@@ -2,6 +2,7 @@
 // storing full histograms in the cache file, the automatic calculation after
 // a preview, the recalculation of the current file and the batch over the
 // checked files.
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -10,20 +11,44 @@
 #include "analysis/HistogramFile.h"
 #include "analysis/ui/HistProgress.h"
 #include "analysis/ui/HistogramFrame.h"
+#include "app/EventHook.h"
 #include "app/HistogramFileView.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/StoredHistogram.h"
+
+THistogramFileView::THistogramFileView(TForm1& window, THistogramFrame& panel)
+    : window_(window)
+    , panel_(panel)
+{
+    showHook_ = new TEventHook(&panel_, [this](QObject*, QEvent* event) {
+        if (event->type() == QEvent::Show && pending_) {
+            pending_ = false;
+            ShowTables(window_.Picture->Source());
+        }
+        return false;
+    });
+    panel_.installEventFilter(showHook_);
+}
+
+THistogramFileView::~THistogramFileView()
+{
+    delete showHook_;
+}
 
 void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
 {
     if (!file.Record) {
+        edited_ = false;
+        pending_ = false;
         panel_.ClearChart();
         return;
     }
     const catalogue::TImageCache& record = *file.Record;
-    if (panel_.CurrentFile == record.FileName)
+    if (panel_.CurrentFile == record.FileName && !edited_)
         return;
+    edited_ = false;
+    pending_ = false;
     panel_.CurrentFile = record.FileName;
     if (window_.CacheFile && catalogue::LoadStoredHistogram(*window_.CacheFile, record, panel_.VX_Histogram1)) {
         panel_.RefreshChart();
@@ -39,6 +64,35 @@ void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
     // colour charts, which read the file itself, still show it.
     panel_.VX_Histogram1.Clear();
     panel_.RefreshChart();
+}
+
+void THistogramFileView::PictureChanged(const TCurrentFile& file, const imaging::Bitmap& source, TPictureChange change)
+{
+    if (!file.Record)
+        return;
+    pending_ = false;
+    if (change == TPictureChange::Opened) {
+        // The file's own picture again: its stored or preview tables replace an edited picture's.
+        if (edited_) {
+            edited_ = false;
+            panel_.CurrentFile.clear();
+            CurrentFileChanged(file);
+        }
+        return;
+    }
+    edited_ = true;
+    panel_.CurrentFile = file.Record->FileName;
+    if (panel_.isVisible())
+        ShowTables(source);
+    else
+        pending_ = true;
+}
+
+void THistogramFileView::ShowTables(const imaging::Bitmap& picture)
+{
+    panel_.VX_Histogram1.Compute(picture);
+    if (panel_.Mode() <= analysis::ModeHsv)
+        panel_.RefreshChart();
 }
 
 void TForm1::BuildHistogramPanel()
@@ -88,17 +142,13 @@ void TForm1::Timer1Timer()
     ShowTaskText(QStringLiteral("ヒストグラム自動計算"));
     bool computed = false;
     try {
-        if (PictureWindow->isVisible()) {
-            // The unaltered picture, not a channel view or a processed one.
-            const imaging::Bitmap& picture = SourcePicture ? *SourcePicture : ImageEn1->Bitmap();
+        if (PictureWindow->isVisible() && !Picture->Edited()) {
+            // The unaltered picture, not a channel view; an edited one is not the file's.
+            const imaging::Bitmap& picture = Picture->Source();
             THistogramFrame1->VX_Histogram1.Compute(picture);
             computed = picture.BitsPerPixel() == 24 && !picture.Empty();
         } else {
-            computed = analysis::ComputeFileHistogram(fileName, THistogramFrame1->VX_Histogram1, [this](int percent) {
-                TaskProgress->setValue(percent);
-                TaskProgress->repaint();
-                return true;
-            }).Ok;
+            computed = analysis::ComputeFileHistogram(fileName, THistogramFrame1->VX_Histogram1, TaskBarProgress()).Ok;
         }
         if (computed) {
             THistogramFrame1->RefreshChart();
@@ -118,11 +168,7 @@ void TForm1::THistogramFrame1N5Click()
     TaskProgress->setValue(0);
     const std::string file = THistogramFrame1->CurrentFile;
     // A file that does not load leaves the chart and the stored histogram as they were.
-    if (!file.empty() && analysis::ComputeFileHistogram(file, THistogramFrame1->VX_Histogram1, [this](int percent) {
-            TaskProgress->setValue(percent);
-            TaskProgress->repaint();
-            return true;
-        }).Ok) {
+    if (!file.empty() && analysis::ComputeFileHistogram(file, THistogramFrame1->VX_Histogram1, TaskBarProgress()).Ok) {
         StoreHistogram();
         THistogramFrame1->RefreshChart();
     }
@@ -138,8 +184,8 @@ void TForm1::DoRecalcMenu()
         [this](THistProgress& progress) {
             catalogue::THistogramBatchHooks hooks;
             hooks.Running = [&progress] { return progress.Running(); };
-            hooks.Progress = [&progress](int percent) {
-                progress.SetProgress(percent);
+            hooks.Progress = [&progress](int done, int total) {
+                progress.SetProgress(total > 0 ? done * 100 / total : 0);
                 return true;
             };
             hooks.Stored = [this](int index) {

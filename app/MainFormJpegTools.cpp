@@ -7,14 +7,14 @@
 #include <QRadioButton>
 
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "app/PathText.h"
 #include "fileops/ui/OkCancelBox.h"
 #include "jpegtools/LosslessRotate.h"
 #include "jpegtools/MarkerEdit.h"
 #include "jpegtools/ui/EditMakerDialog.h"
 #include "jpegtools/ui/LossLessDialog.h"
 #include "platform/PathName.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PathText.h"
 
 namespace {
 

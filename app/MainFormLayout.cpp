@@ -20,11 +20,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
+#include "fileops/ui/FolderTree.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ void TForm1::BuildLayout()
     Timer1->setInterval(2000);
     Timer2 = new QTimer(this);
     Timer2->setInterval(400);
+    Picture = std::make_unique<TPictureOnScreen>(*this, *ImageEn1, *Timer2);
 
     connect(PTShellTree1, &FolderTree::Changed, this, [this] { PTShellTree1Change(); });
     PTShellTree1->Changing = [this](const std::string& folder) { return PTShellTree1Changing(folder); };

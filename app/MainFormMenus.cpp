@@ -1,10 +1,7 @@
-// The main window's menu bar, context menus, actions and tool bars; the pane
-// and bar commands; the key lookup (the focused control's context menu, then
-// the main menu, then the action lists).
+// The main window's menu bar, context menus, actions and tool bars, and the
+// pane and bar commands. The keys are looked up in MainFormKeys.cpp.
 #include <QActionGroup>
-#include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,33 +15,14 @@
 #include <QTreeView>
 
 #include "app/ActionIcons.h"
+#include "app/EventHook.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
-
-// The dynamic property that names a control's own context menu.
-const char* const kContextMenuProperty = "voviroContextMenu";
-
-// An event filter that hands events to a function.
-class TEventHook : public QObject {
-public:
-    using Handler = std::function<bool(QObject*, QEvent*)>;
-    TEventHook(QObject* parent, Handler handler)
-        : QObject(parent)
-        , handler_(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return handler_(watched, event); }
-
-private:
-    Handler handler_;
-};
 
 // Keys are looked up by the window itself (MenuKeyLookup), so no entry's key
 // reaches the toolkit's own shortcut handling, where equal keys would clash.
@@ -84,22 +62,6 @@ QAction* Submenu(QMenu* parent, const QString& text)
 {
     QMenu* menu = parent->addMenu(text);
     return menu->menuAction();
-}
-
-QAction* FindKey(const QList<QAction*>& actions, const QKeySequence& key)
-{
-    for (QAction* action : actions) {
-        if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
-            continue;
-        if (QMenu* sub = action->menu()) {
-            if (QAction* found = FindKey(sub->actions(), key))
-                return found;
-            continue;
-        }
-        if (!action->shortcut().isEmpty() && action->shortcut() == key)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -150,13 +112,10 @@ void TForm1::BuildMenus()
     BuildMainMenu();
     BuildPopupMenus();
     BuildToolBars();
-    ConnectViewCommands();
+    ConnectPictureCommands();
     SetPictureModeEntries(false);
 
-    // The window sees every key before its controls do.
-    qApp->installEventFilter(new TEventHook(this, [this](QObject* w, QEvent* e) { return WindowKeyEvent(w, e); }));
-    ListView1->setProperty(kContextMenuProperty, QVariant::fromValue<QObject*>(Actions->PopupMenu1));
-    ImageEn1->setProperty(kContextMenuProperty, QVariant::fromValue<QObject*>(Actions->PopupMenu3));
+    InstallKeyLookup();
     // A click in the list that leaves no row selected.
     ListView1->viewport()->installEventFilter(new TEventHook(this, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -171,9 +130,9 @@ void TForm1::BuildMenus()
 void TForm1::BuildMainMenu()
 {
     QMenuBar* bar = menuBar();
+    // The picture commands' entries run what the command table gives them (app/PictureCommands.h).
     Actions->N5 = bar->addAction(QStringLiteral("戻る(&ESC)"));
     SetKey(Actions->N5, Qt::Key_Escape);
-    connect(Actions->N5, &QAction::triggered, this, [this] { N5Click(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
     view->addAction(Actions->Action_ShowFolder);
@@ -183,9 +142,9 @@ void TForm1::BuildMainMenu()
         = Checkable(Proxy(view, QStringLiteral("ツールバー(通常画面)"), Actions->Action_ShowToolBar), true);
     Actions->N78 = Checkable(Entry(view, QStringLiteral("ツールバー(画像画面)"), this, [this] { N78Click(); }), true);
     view->addSeparator();
-    Actions->AutoFit1 = Entry(view, QStringLiteral("サイズ自動調整(&A)"), this, [this] { AutoFit1Click(); });
+    Actions->AutoFit1 = Entry(view, QStringLiteral("サイズ自動調整(&A)"), this);
     Actions->AutoFit1->setIcon(ActionIcon(TActionIcon::Fit));
-    Actions->N15001 = Entry(view, QStringLiteral("実寸表示(&100%)"), this, [this] { N15001Click(100); });
+    Actions->N15001 = Entry(view, QStringLiteral("実寸表示(&100%)"), this);
     Actions->N15001->setIcon(ActionIcon(TActionIcon::ActualSize));
     Actions->ZoomSub = Submenu(view, QStringLiteral("倍率指定(&S)"));
     for (int percent : { 1000, 500, 250, 150, 75, 25 })
@@ -237,8 +196,7 @@ void TForm1::BuildMainMenu()
     Actions->ChannelSub = channel->menuAction();
     Actions->ChannelAllMain
         = Checkable(Proxy(channel, QStringLiteral("全チャンネル(元画像)"), Actions->CHANNEL_ALL, Qt::Key_F5));
-    Actions->ColorManagement = Checkable(Entry(
-        channel, QStringLiteral("カラーマネジメント"), this, [this] { ColorManagementClick(); }, Qt::Key_F12));
+    Actions->ColorManagement = Checkable(Entry(channel, QStringLiteral("カラーマネジメント"), this, {}, Qt::Key_F12));
     channel->addSeparator();
     channel->addActions({ Actions->CHANNEL_R, Actions->CHANNEL_G, Actions->CHANNEL_B });
     channel->addSeparator();
@@ -247,20 +205,20 @@ void TForm1::BuildMainMenu()
     channel->addSeparator();
     Actions->YCbCrWarning = Checkable(Entry(channel, QStringLiteral("YCbCr クリッピング警告"), this, {}, Qt::Key_F10));
     channel->addSeparator();
-    Entry(channel, QStringLiteral("色管理の設定"), this, [this] { N43Click(); });
+    Actions->N43 = Entry(channel, QStringLiteral("色管理の設定"), this);
 
     QMenu* image = bar->addMenu(QStringLiteral("画像処理(&I)"));
-    Entry(image, QStringLiteral("画像補正(&P)"), this, [this] { aaa1Click(); });
+    Actions->aaa1 = Entry(image, QStringLiteral("画像補正(&P)"), this);
     image->addSeparator();
-    Entry(image, QStringLiteral("近似画素ぼかし(&B)"), this, [this] { N57Click(); });
-    Entry(image, QStringLiteral("アスペクト比固定トリミング(&A)"), this, [this] { N56Click(); });
-    Entry(image, QStringLiteral("長時間露光ノイズ除去(&N)"), this, [this] { NoiseReductionClick(); });
-    Entry(image, QStringLiteral("拡大縮小(&Z)"), this, [this] { N65Click(); });
+    Actions->N57 = Entry(image, QStringLiteral("近似画素ぼかし(&B)"), this);
+    Actions->N56 = Entry(image, QStringLiteral("アスペクト比固定トリミング(&A)"), this);
+    Actions->NoiseReduction = Entry(image, QStringLiteral("長時間露光ノイズ除去(&N)"), this);
+    Actions->N65 = Entry(image, QStringLiteral("拡大縮小(&Z)"), this);
     Actions->N66 = Submenu(image, QStringLiteral("回転(&R)"));
     connect(Actions->N66->menu(), &QMenu::aboutToShow, this, [this] { N66Click(); });
     AddRotationEntries(Actions->N66->menu());
     image->addSeparator();
-    Actions->N55 = Entry(image, QStringLiteral("現在のチャンネルを保存(&S)"), this, [this] { N55Click(); });
+    Actions->N55 = Entry(image, QStringLiteral("現在のチャンネルを保存(&S)"), this);
 
     Actions->ToolsMenu = bar->addMenu(QStringLiteral("ツール(&A)"));
     Actions->LosslessEntry
@@ -661,7 +619,8 @@ void TForm1::PopupMenu3Popup()
 void TForm1::UpdateFileCommands(const catalogue::TImageCache& record)
 {
     const bool jpeg = catalogue::IsJpegKind(record.FileKind);
-    Actions->YCbCrWarning->setEnabled(jpeg);
+    currentJpeg_ = jpeg;
+    UpdatePictureCommands();
     Actions->LosslessButton->setEnabled(jpeg);
     Actions->LosslessEntry->setEnabled(jpeg);
     Actions->MarkerButton->setEnabled(jpeg);
@@ -680,10 +639,8 @@ void TForm1::ResetViewModeChecks()
 
 void TForm1::SetPictureModeEntries(bool pictureMode)
 {
-    for (QAction* a : { Actions->N5, Actions->AutoFit1, Actions->ZoomSub, Actions->N15001 })
-        a->setEnabled(pictureMode);
-    if (pictureMode)
-        Actions->N55->setEnabled(true);
+    pictureEntries_ = pictureMode;
+    UpdatePictureCommands();
     for (QAction* a : { Actions->SortSub, Actions->SelectAll1, Actions->DeselectAll1, Actions->DeSelectRev1,
              Actions->BatchSub, Actions->NewFolderEntry })
         a->setEnabled(!pictureMode);
@@ -719,71 +676,4 @@ void TForm1::SortByName1Click(int kind)
         Refresh1Click();
     ListView1->viewport()->update();
     DrawGrid1->viewport()->update();
-}
-
-// --- keys
-
-bool TForm1::MenuKeyLookup(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt
-        || key == Qt::Key_Meta || key == Qt::Key_AltGr)
-        return false;
-    const QKeySequence sequence(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(key)));
-    const auto run = [](QAction* action) {
-        if (!action)
-            return false;
-        action->trigger();
-        return true;
-    };
-    // The context menus of the focused control and of its parents.
-    for (QWidget* w = QApplication::focusWidget(); w && w->window() == this; w = w->parentWidget()) {
-        if (auto* menu = qobject_cast<QMenu*>(w->property(kContextMenuProperty).value<QObject*>()))
-            if (run(FindKey(menu->actions(), sequence)))
-                return true;
-    }
-    if (run(FindKey(menuBar()->actions(), sequence)))
-        return true;
-    if (run(FindKey(
-            { Actions->Action_ShowFolder, Actions->Action_ShowInfo, Actions->Action_ShowStatusBar,
-                Actions->Action_ShowToolBar, Actions->TOBI_All, Actions->TOBI_W, Actions->TOBI_R, Actions->TOBI_G,
-                Actions->TOBI_B, Actions->CHANNEL_ALL, Actions->CHANNEL_R, Actions->CHANNEL_G, Actions->CHANNEL_B,
-                Actions->CHANNEL_ROVER, Actions->CHANNEL_GOVER, Actions->CHANNEL_BOVER, Actions->CHANNEL_WOVER },
-            sequence)))
-        return true;
-    // The view-type drop-down's key (Ctrl+L) works wherever its button shows.
-    if (!PictureMode() && !ToolBar3->isHidden())
-        return run(FindKey(Actions->PopupMenu2->actions(), sequence));
-    return false;
-}
-
-bool TForm1::WindowKeyEvent(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress) {
-        keyRepeating_ = false;
-        return false;
-    }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    // Once per key: at the control that has the focus (or the window when none has).
-    QWidget* focus = QApplication::focusWidget();
-    if (widget != (focus ? focus : this))
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Shift) {
-        if (PictureMode())
-            ImageEn1->SetZoomCursor(type == QEvent::KeyPress);
-        return false;
-    }
-    keyRepeating_ = key->isAutoRepeat();
-    if (type == QEvent::KeyRelease)
-        return false;
-    // In picture mode the focus stays on the picture.
-    if (PictureMode() && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab))
-        return true;
-    return MenuKeyLookup(key);
 }

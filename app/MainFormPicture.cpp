@@ -18,16 +18,17 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxes.h"
-#include "app/PathText.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/BitmapUtils.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/BitmapTransform.h"
 #include "imaging/LoadPicture.h"
 #include "imaging/ViewGeometry.h"
+#include "imaging/ui/PictureView.h"
 #include "platform/PathName.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PathText.h"
 
 void TForm1::SetupPictureView()
 {
@@ -35,6 +36,7 @@ void TForm1::SetupPictureView()
     connect(ImageEn1, &PictureView::WheelTurned, this,
         [this](int delta, QPoint, Qt::KeyboardModifiers, bool* handled) { ImageEn1MouseWheel(delta, handled); });
     connect(ImageEn1, &PictureView::Progress, this, [this](int percent) { ImageEn1Progress2(percent); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
     connect(ImageEn1, &PictureView::KeyPressed, this, [this](QKeyEvent* e) {
         if (MarkKeyPress(e))
             e->accept();
@@ -66,30 +68,20 @@ void TForm1::SetupPictureView()
 bool TForm1::LoadPicture(const std::string& fileName)
 {
     // The previous picture goes first, so that a large one is never held twice.
-    ImageEn1->Clear();
+    Picture->Clear();
     imaging::PictureLoadOptions options;
     options.fastJpeg = setup_useIntel;
     options.progress = ImageEn1->ProgressCallback();
     imaging::Bitmap loaded;
     if (!imaging::LoadPicture(fileName, loaded, options))
         return false;
-    ImageEn1->SetBitmap(std::move(loaded));
+    Picture->Open(std::move(loaded));
     return true;
-}
-
-// Turned by the record's quarter turns after being flipped and mirrored in its own axes.
-void TForm1::OrientPicture(int rotation, bool flipped, bool mirrored)
-{
-    if (imaging::OrientBitmap(ImageEn1->MutableBitmap(), rotation, flipped, mirrored))
-        ImageEn1->Update();
 }
 
 void TForm1::Open1Click(QObject* sender)
 {
     openPending_ = false;
-    SourcePicture.reset();
-    Timer2->stop();
-    Timer2Tag = 0;
     Timer1->stop();
     const int i = CurrentIndex();
     if (i == -1)
@@ -111,7 +103,6 @@ void TForm1::Open1Click(QObject* sender)
     if (LoadPicture(record->FileName)) {
         ErrorLabel->hide();
     } else {
-        ImageEn1->Clear();
         ErrorLabel->setText(
             DisplayPath(platform::FileNameOf(record->FileName)) + QStringLiteral(" の読み込みに失敗しました"));
         ErrorLabel->adjustSize();
@@ -121,16 +112,10 @@ void TForm1::Open1Click(QObject* sender)
     ImageEn1->setEnabled(true);
 
     ResetViewModeChecks();
-    Actions->YCbCrWarning->setEnabled(catalogue::IsJpegKind(record->FileKind));
-    const bool trueColour = ImageEn1->Bitmap().BitsPerPixel() == 24;
-    for (QAction* a :
-        { Actions->TobiSub, Actions->ChannelSub, Actions->PopupTobiSub, Actions->PopupChannelSub, Actions->TOBI_All,
-            Actions->TOBI_W, Actions->TOBI_R, Actions->TOBI_G, Actions->TOBI_B, Actions->CHANNEL_ALL,
-            Actions->CHANNEL_R, Actions->CHANNEL_G, Actions->CHANNEL_B, Actions->CHANNEL_ROVER, Actions->CHANNEL_GOVER,
-            Actions->CHANNEL_BOVER, Actions->CHANNEL_WOVER, Actions->ChannelAllMain, Actions->ColorManagement })
-        a->setEnabled(trueColour);
+    currentJpeg_ = catalogue::IsJpegKind(record->FileKind);
     Actions->CHANNEL_ALL->setChecked(true);
     Actions->ChannelAllMain->setChecked(true);
+    // The picture commands follow the picture just loaded (app/PictureCommands.h).
     SetPictureModeEntries(true);
     ChannelPl->clear();
     Actions->PictCheckButton->setChecked(record->Checked);
@@ -160,17 +145,28 @@ void TForm1::PictureLoaded()
     if (i < 0)
         return;
     catalogue::LockedItem record(Catalogue, i);
-    OrientPicture(record->Rotation, record->Flipped, record->Mirrored);
+    // Turned by the record's quarter turns after being flipped and mirrored in its own axes.
+    Picture->Orient(record->Rotation, record->Flipped, record->Mirrored);
     ApplyViewMode(kViewModeAllChannels);
     // Only an opening the user asked for through a control colour-manages by itself.
-    if (openSender_ && EnableICM && ImageEn1->Bitmap().BitsPerPixel() == 24) {
+    if (openSender_ && EnableICM && Picture->Source().BitsPerPixel() == 24) {
         ApplyViewMode(analysis::kModeColourManaged);
         ResetViewModeChecks();
         Actions->ColorManagement->setChecked(true);
     }
+    TellPictureChanged(TPictureChange::Opened);
+}
+
+void TForm1::TellPictureChanged(TPictureChange change)
+{
+    UpdatePictureCommands();
+    const int i = CurrentIndex();
+    if (i < 0)
+        return;
+    catalogue::LockedItem record(Catalogue, i);
     const TCurrentFile file { i, &*record };
     for (ICurrentFileView* view : currentFileViews_)
-        view->PictureOpened(file, ImageEn1->Bitmap());
+        view->PictureChanged(file, Picture->Source(), change);
 }
 
 void TForm1::N5Click()
@@ -178,8 +174,7 @@ void TForm1::N5Click()
     openPending_ = false;
     ResetViewModeChecks();
     ChannelPl->clear();
-    Timer2->stop();
-    Timer2Tag = 0;
+    Picture->StopBlink();
     ImageEn1->SetZoomCursor(false);
     PictureWindow->hide();
     MainWindow->show();
@@ -339,11 +334,12 @@ void TForm1::RolateSub(TRolate kind, int value)
     const int turns = (after - before + 4) % 4;
 
     if (PictureMode()) {
-        if (!Actions->CHANNEL_ALL->isChecked())
-            CHANNEL_ALLExecute();
-        ImageEn1->RotateClockwise(turns);
-        // The view modes start again from the turned picture.
-        SourcePicture = std::make_unique<imaging::Bitmap>(ImageEn1->Bitmap());
+        // The turned photo becomes the source the view modes start from; a
+        // channel view or a running blink first goes back to the photo.
+        RunPictureStep({}, [turns](const imaging::Bitmap& source, imaging::Bitmap& turned, const platform::Progress&) {
+            turned = source;
+            imaging::RotateClockwise(turned, turns);
+        });
     }
     if (record->ThumbOffset != -1 && CacheFile) {
         imaging::Bitmap thumbnail;

@@ -6,7 +6,7 @@
 #include <QToolBar>
 
 #include "analysis/ui/HistogramFrame.h"
-#include "app/FolderTree.h"
+#include "fileops/ui/FolderTree.h"
 #include <algorithm>
 
 #include "app/MainActions.h"
@@ -69,8 +69,9 @@ void TForm1::ReadSettings()
         Actions->N78->setChecked(false);
     }
 
-    // A table read only in part keeps the entries read so far.
-    Guarded([&] { ReadApplicationGroup(RegistryKey(reg, kApplicationKey), *this); });
+    // A table read only in part keeps the entries read so far; the menus are built either way.
+    Guarded([&] { fileops::ReadApplicationGroup(RegistryKey(reg, kApplicationKey), *this); });
+    Button2Click();
     Guarded([&] { ReadCmsGroup(RegistryKey(reg, kCmsKey), *this); });
     Guarded([&] { ReadOtherGroup(RegistryKey(reg, kOtherKey), *this); });
 }
@@ -85,6 +86,9 @@ void TForm1::ApplyWindowPlacement(const TWindowPlacement& placement, int state)
         // One that lies off every screen now is brought onto the nearest one.
         if (rect.width() >= 200 && rect.height() >= 150 && rect.width() <= 20000 && rect.height() <= 20000)
             setGeometry(FitIntoScreens(rect, AvailableScreenAreas()));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A first start opens at a good share of the screen rather than at the small design size.
+        setGeometry(FirstStartGeometry(screen->availableGeometry(), size()));
     }
     if (state == 2)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -134,7 +138,7 @@ void TForm1::WriteSettings()
     });
     Guarded([&] {
         RegistryKey key(reg, kApplicationKey);
-        WriteApplicationGroup(key, *this);
+        fileops::WriteApplicationGroup(key, *this);
     });
     Guarded([&] {
         RegistryKey key(reg, kCmsKey);

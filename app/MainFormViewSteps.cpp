@@ -9,7 +9,7 @@
 #include "analysis/ViewModes.h"
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "colour/ColourManagement.h"
 #include "colour/ui/DesktopProfile.h"
 #include "colour/ui/ICCDialog.h"
@@ -23,32 +23,6 @@ QString Q(const std::string& s)
 }
 
 } // namespace
-
-void TForm1::ConnectViewCommands()
-{
-    const struct {
-        QAction* action;
-        int mode;
-    } commands[] = {
-        { Actions->TOBI_All, analysis::kModeTobiAll },
-        { Actions->TOBI_W, analysis::kModeTobiWhite },
-        { Actions->TOBI_R, analysis::kModeTobiRed },
-        { Actions->TOBI_G, analysis::kModeTobiGreen },
-        { Actions->TOBI_B, analysis::kModeTobiBlue },
-        { Actions->CHANNEL_ALL, analysis::kModeAllChannels },
-        { Actions->CHANNEL_R, analysis::kModeRed },
-        { Actions->CHANNEL_G, analysis::kModeGreen },
-        { Actions->CHANNEL_B, analysis::kModeBlue },
-        { Actions->CHANNEL_ROVER, analysis::kModeRedOver },
-        { Actions->CHANNEL_GOVER, analysis::kModeGreenOver },
-        { Actions->CHANNEL_BOVER, analysis::kModeBlueOver },
-        { Actions->CHANNEL_WOVER, analysis::kModeWhiteOver },
-        { Actions->YCbCrWarning, analysis::kModeYccWarning },
-    };
-    for (const auto& c : commands)
-        connect(c.action, &QAction::triggered, this, [this, mode = c.mode] { ViewCommand(mode); });
-    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
-}
 
 QAction* TForm1::ViewModeAction(int mode) const
 {
@@ -117,66 +91,61 @@ void TForm1::ShowTaskText(const QString& text)
     TaskLabel->repaint();
 }
 
+platform::Progress TForm1::TaskBarProgress()
+{
+    return [this](int done, int total) {
+        TaskProgress->setRange(0, total);
+        TaskProgress->setValue(done);
+        TaskProgress->repaint();
+        return true;
+    };
+}
+
 void TForm1::EndTask()
 {
     TaskLabel->clear();
     TaskProgress->setRange(0, 100);
     TaskProgress->setValue(0);
-    ImageEn1->Update();
+    Picture->Repaint();
 }
 
 bool TForm1::ApplyViewMode(int mode)
 {
-    if (Timer2->isActive()) {
-        // An earlier blink ends where it is.
-        Timer2->stop();
-        Timer2Tag = 0;
-    }
+    // An earlier blink ends where it is.
+    Picture->StopBlink();
     ShowTask(mode);
-    imaging::Bitmap& displayed = ImageEn1->MutableBitmap();
-    bool shown = true;
     if (mode == analysis::kModeAllChannels) {
-        if (SourcePicture)
-            displayed = *SourcePicture;
-        else
-            BlinkFrames.Clear(); // a newly opened photo: the last one's frames go
+        Picture->ShowSource();
         EndTask();
         return true;
     }
-    if (!SourcePicture) {
-        SourcePicture = std::make_unique<imaging::Bitmap>(displayed);
-        BlinkFrames.Clear(); // another photo: the frames of the last one go
-    }
-    const imaging::Bitmap& source = *SourcePicture;
-    const analysis::RowProgressFn progress = [this](int row, int height) {
-        TaskProgress->setRange(0, height);
-        TaskProgress->setValue(row);
-    };
+    const platform::Progress progress = TaskBarProgress();
+    bool shown = true;
     if (analysis::IsBlinkMode(mode)) {
-        BlinkFrames.Start(mode, source, displayed, progress);
-        Timer2Tag = analysis::kBlinkSteps;
-        Timer2Timer();
-        Timer2->start();
+        Picture->StartBlink(mode, progress);
     } else if (analysis::HasPixelRule(mode)) {
         // The rule reads the source and writes every displayed pixel: no copy first.
-        analysis::ApplyPixelRule(mode, source, displayed, progress);
+        imaging::Bitmap& displayed = Picture->DrawMode(mode);
+        analysis::ApplyPixelRule(mode, Picture->Source(), displayed, progress);
     } else if (mode == analysis::kModeColourManaged) {
         DoColorManagement();
         return true;
     } else if (mode == analysis::kModeYccWarning) {
-        shown = ShowYccWarning(displayed, progress);
+        shown = ShowYccWarning(progress);
     } else {
-        displayed = source;
+        imaging::Bitmap& displayed = Picture->DrawMode(mode);
+        displayed = Picture->Source();
     }
     EndTask();
     return shown;
 }
 
-bool TForm1::ShowYccWarning(imaging::Bitmap& displayed, const analysis::RowProgressFn& progress)
+bool TForm1::ShowYccWarning(const platform::Progress& progress)
 {
     const int i = CurrentIndex();
     if (i < 0)
         return false;
+    imaging::Bitmap& displayed = Picture->DrawMode(analysis::kModeYccWarning);
     std::string error, name;
     bool ok = false;
     {
@@ -187,7 +156,7 @@ bool TForm1::ShowYccWarning(imaging::Bitmap& displayed, const analysis::RowProgr
     }
     if (!ok) {
         // The photo comes back and the status bar says why.
-        displayed = *SourcePicture;
+        displayed = Picture->Source();
         StatusBarIn->setText(Q(name) + QStringLiteral(" のYCbCrデータを読み込めませんでした"));
     }
     return ok;
@@ -195,20 +164,13 @@ bool TForm1::ShowYccWarning(imaging::Bitmap& displayed, const analysis::RowProgr
 
 void TForm1::Timer2Timer()
 {
-    imaging::Bitmap& displayed = ImageEn1->MutableBitmap();
-    BlinkFrames.Step(Timer2Tag, displayed);
-    --Timer2Tag;
-    if (Timer2Tag <= 0) {
-        Timer2Tag = 0;
-        Timer2->stop();
-        if (SourcePicture)
-            displayed = *SourcePicture;
-        ResetViewModeChecks();
-        Actions->CHANNEL_ALL->setChecked(true);
-        Actions->ChannelAllMain->setChecked(true);
-        ChannelPl->clear();
-    }
-    ImageEn1->Update();
+    if (Picture->BlinkStep())
+        return;
+    // The blink has ended on the photo.
+    ResetViewModeChecks();
+    Actions->CHANNEL_ALL->setChecked(true);
+    Actions->ChannelAllMain->setChecked(true);
+    ChannelPl->clear();
 }
 
 colour::ColourSettings TForm1::ColourSettings() const
@@ -218,9 +180,8 @@ colour::ColourSettings TForm1::ColourSettings() const
 
 void TForm1::DoColorManagement()
 {
-    imaging::Bitmap& displayed = ImageEn1->MutableBitmap();
-    if (!SourcePicture)
-        SourcePicture = std::make_unique<imaging::Bitmap>(displayed);
+    imaging::Bitmap& displayed = Picture->DrawMode(analysis::kModeColourManaged);
+    const imaging::Bitmap& source = Picture->Source();
     const colour::ColourSettings settings = ColourSettings();
     if (!settings.OutputProfileName.empty()) {
         ChannelPl->setText(Q(colour::kStatusIcm));
@@ -235,16 +196,13 @@ void TForm1::DoColorManagement()
         } else {
             input = colour::ChooseInputProfile(settings, nullptr);
         }
-        const colour::ColourOutcome outcome = colour::ConvertForMonitor(
-            settings, std::move(input), *SourcePicture, displayed, [this](int row, int height) {
-                TaskProgress->setRange(0, height);
-                TaskProgress->setValue(row);
-            });
+        const colour::ColourOutcome outcome
+            = colour::ConvertForMonitor(settings, std::move(input), source, displayed, TaskBarProgress());
         ChannelPl->setText(Q(outcome.status));
         if (!outcome.converted)
-            displayed = *SourcePicture;
+            displayed = source;
     } else {
-        displayed = *SourcePicture;
+        displayed = source;
     }
     // Every path ends the task, the one without a monitor profile included.
     EndTask();
@@ -269,7 +227,7 @@ void TForm1::N43Click()
     TICCDialog dialog(this);
     dialog.SetSettings(ColourSettings());
     dialog.SetDesktopProfile(colour::DesktopMonitorProfile(), colour::DesktopProfileSavePath());
-    if (ICCDialogHook ? !ICCDialogHook(dialog) : dialog.exec() != QDialog::Accepted)
+    if (!ExecDialog(dialog))
         return;
     const colour::ColourSettings s = dialog.Settings();
     InputProfileName = s.InputProfileName;

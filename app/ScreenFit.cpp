@@ -33,3 +33,13 @@ QList<QRect> AvailableScreenAreas()
         areas.append(screen->availableGeometry());
     return areas;
 }
+
+QRect FirstStartGeometry(const QRect& available, const QSize& design)
+{
+    if (available.isEmpty())
+        return QRect(QPoint(), design);
+    const QSize share(available.width() * 4 / 5, available.height() * 4 / 5);
+    QRect rect(QPoint(), share.expandedTo(design).boundedTo(available.size()));
+    rect.moveCenter(available.center());
+    return rect;
+}

@@ -9,3 +9,6 @@
 QRect FitIntoScreens(const QRect& rect, const QList<QRect>& available);
 // The available areas of the screens attached now (without panels and docks).
 QList<QRect> AvailableScreenAreas();
+// The window's rectangle on a first start: 80 % of the available area in each
+// direction, but not smaller than the design size (unless the area is), centred.
+QRect FirstStartGeometry(const QRect& available, const QSize& design);

@@ -1,7 +1,5 @@
 #include "app/SettingsGroups.h"
 
-#include <algorithm>
-
 using platform::RegistryKey;
 
 void ReadCmsGroup(const RegistryKey& key, TMainSettings& s)
@@ -50,30 +48,6 @@ void WriteOtherGroup(RegistryKey& key, const TMainSettings& s)
     key.WriteBool("setup_useIntel", s.setup_useIntel);
     key.WriteString("setup_Folder", s.setup_Folder);
     key.WriteBool("setup_SharedThumbnails", s.setup_SharedThumbnails);
-}
-
-void ReadApplicationGroup(const RegistryKey& key, TMainSettings& s)
-{
-    // A stored count outside the table is brought into it rather than trusted.
-    s.AppCount = std::clamp(key.ReadInteger("Count"), 0, kMaxApplications);
-    for (int i = 0; i < s.AppCount; ++i) {
-        const std::string n = std::to_string(i);
-        s.AppNames[i] = key.ReadString("Name_" + n);
-        s.AppPaths[i] = key.ReadString("Path_" + n);
-        s.AppCommands[i] = key.ReadString("Command_" + n);
-    }
-}
-
-void WriteApplicationGroup(RegistryKey& key, const TMainSettings& s)
-{
-    const int count = std::clamp(s.AppCount, 0, kMaxApplications);
-    key.WriteInteger("Count", count);
-    for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        key.WriteString("Name_" + n, s.AppNames[i]);
-        key.WriteString("Path_" + n, s.AppPaths[i]);
-        key.WriteString("Command_" + n, s.AppCommands[i]);
-    }
 }
 
 void ReadWindowGroup(const RegistryKey& key, TWindowPlacement& p)

@@ -4,16 +4,15 @@
 // mistyped number (platform::RegistryError), so every value after it keeps
 // its initial value; callers run each group in its own guard.
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "fileops/ApplicationTable.h"
 #include "platform/Registry.h"
 
-inline constexpr int kMaxApplications = 101;
-
-// Option and colour-management settings, named after their registry values.
-struct TMainSettings {
+// Option and colour-management settings, named after their registry values,
+// and the table of external applications.
+struct TMainSettings : fileops::TApplicationTable {
     // CMS
     std::string InputProfileName;
     std::string OutputProfileName;
@@ -33,19 +32,12 @@ struct TMainSettings {
     bool setup_useIntel = true;
     // Thumbnails are read from and kept in the desktop's shared thumbnail cache.
     bool setup_SharedThumbnails = true;
-    // Application (external applications)
-    int AppCount = 0;
-    std::array<std::string, kMaxApplications> AppNames;
-    std::array<std::string, kMaxApplications> AppPaths;
-    std::array<std::string, kMaxApplications> AppCommands;
 };
 
 void ReadCmsGroup(const platform::RegistryKey& key, TMainSettings& s);
 void WriteCmsGroup(platform::RegistryKey& key, const TMainSettings& s);
 void ReadOtherGroup(const platform::RegistryKey& key, TMainSettings& s);
 void WriteOtherGroup(platform::RegistryKey& key, const TMainSettings& s);
-void ReadApplicationGroup(const platform::RegistryKey& key, TMainSettings& s);
-void WriteApplicationGroup(platform::RegistryKey& key, const TMainSettings& s);
 
 // Main\Window: the window placement. `complete` is set only when all eight
 // positions were read, which is when the placement is applied.

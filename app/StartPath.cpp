@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
+#include "fileops/ui/FolderTree.h"
 
 std::string StartPath(int argc, char** argv)
 {

@@ -5,11 +5,16 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "app/DisplayCheck.h"
 #include "app/MainForm.h"
+#include "app/QtTranslations.h"
 #include "app/SignalClose.h"
 #include "app/StartPath.h"
+#include "app/Version.h"
 
 namespace {
 
@@ -32,10 +37,23 @@ void ScheduleScreenshot(TForm1& form)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Voviro %s\n", VoviroVersion());
+            return 0;
+        }
+    }
+    if (!DisplayAvailable()) {
+        std::fputs(NoDisplayMessage(argc > 0 ? argv[0] : "voviro").c_str(), stderr);
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Voviro");
+    QApplication::setApplicationVersion(VoviroVersion());
     QGuiApplication::setDesktopFileName("voviro");
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/voviro.svg")));
+    // Qt's own dialogs speak Japanese too; without the translations they stay English.
+    InstallQtJapanese(app);
     // Installed before the window exists, so that no signal finds the default action.
     TSignalClose signalClose;
     TForm1 form;

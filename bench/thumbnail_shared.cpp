@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTime.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/SharedThumbnails.h"
 #include "catalogue/ThumbnailPass.h"
@@ -32,12 +33,6 @@
 extern char** environ;
 
 namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Processor seconds of this process (every thread), or of a waited-for child.
 double Seconds(const rusage& u)
@@ -138,7 +133,7 @@ int main(int argc, char** argv)
             rates.push_back(a.Rate());
         }
         std::printf("again: %d files (%d from the shared cache), %.0f files/s (%.3f ms processor time a file)\n",
-            a.files, a.cached, Median(rates), a.cpu * 1000 / std::max(a.files, 1));
+            a.files, a.cached, bench::Median(rates), a.cpu * 1000 / std::max(a.files, 1));
         return 0;
     }
 
@@ -167,25 +162,17 @@ int main(int argc, char** argv)
     std::printf("%d workers, %d runs (medians)\n", shared.workers, runs);
     std::printf("first visit: %d files (%d decoded), %.2f s; vipsthumbnail -s 256: %.2f s; ratio %.2f "
                 "(processor time %.2f s against %.2f s, ratio %.2f)\n",
-        f.files, f.decoded, Median(first), Median(vips), Median(ratio), f.cpu, vipsCpu, Median(cpuRatio));
+        f.files, f.decoded, bench::Median(first), bench::Median(vips), bench::Median(ratio), f.cpu, vipsCpu,
+        bench::Median(cpuRatio));
     std::printf("again: %d files (%d from the shared cache), %.0f files/s (%.3f ms processor time a file)\n", a.files,
-        a.cached, Median(again), a.cpu * 1000 / std::max(a.files, 1));
+        a.cached, bench::Median(again), a.cpu * 1000 / std::max(a.files, 1));
     std::printf("Exif thumbnails: %d files (%d embedded), %.0f files/s (%.3f ms processor time a file)\n", e.files,
-        e.embedded, Median(exifRate), e.cpu * 1000 / std::max(e.files, 1));
+        e.embedded, bench::Median(exifRate), e.cpu * 1000 / std::max(e.files, 1));
     std::printf("one worker without the shared cache: photos %.2f s (ratio %.2f to vipsthumbnail), Exif %.0f files/s\n",
-        oldPhotos.seconds, oldPhotos.seconds / Median(vips), oldExif.Rate());
-    bool ok = true;
-    if (Median(ratio) > 0.6) {
-        std::printf("FAIL: the first visit takes more than 0.6 x vipsthumbnail\n");
-        ok = false;
-    }
-    if (Median(again) < 3000) {
-        std::printf("FAIL: fewer than 3,000 files/s from the shared cache\n");
-        ok = false;
-    }
-    if (Median(exifRate) < 2600) {
-        std::printf("FAIL: fewer than 2,600 files/s with Exif thumbnails\n");
-        ok = false;
-    }
+        oldPhotos.seconds, oldPhotos.seconds / bench::Median(vips), oldExif.Rate());
+    // Each limit is checked and reported, whatever the others gave.
+    bool ok = bench::Held(bench::Median(ratio) <= 0.6, "the first visit takes more than 0.6 x vipsthumbnail");
+    ok &= bench::Held(bench::Median(again) >= 3000, "fewer than 3,000 files/s from the shared cache");
+    ok &= bench::Held(bench::Median(exifRate) >= 2600, "fewer than 2,600 files/s with Exif thumbnails");
     return ok ? 0 : 1;
 }

@@ -7,8 +7,10 @@
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/FileTime.h"
+#include "platform/TempFile.h"
 
 namespace catalogue {
 
@@ -38,17 +40,22 @@ struct Entry {
 };
 
 // Calls `visit(entry)` for every visible regular file of an image kind.
-// A folder that cannot be read has no entries.
+// A folder that cannot be read has no entries. Temporaries that a killed or
+// crashed run of the program left there are removed once they are stale.
 template <typename Visit> void ForEachImageFile(const std::string& folder, Visit visit)
 {
     FolderReader reader(folder);
     if (!reader.dir)
         return;
     const int dirFd = ::dirfd(reader.dir);
+    std::vector<std::string> temporaries;
     while (const dirent* d = ::readdir(reader.dir)) {
         // Dot files are the hidden files here; this also drops "." and "..".
-        if (d->d_name[0] == '.')
+        if (d->d_name[0] == '.') {
+            if (platform::IsTemporaryName(d->d_name))
+                temporaries.emplace_back(d->d_name);
             continue;
+        }
         if (d->d_type != DT_REG && d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
             continue;
         Entry entry { d->d_name, ImageKindOf(d->d_name), {} };
@@ -59,6 +66,7 @@ template <typename Visit> void ForEachImageFile(const std::string& folder, Visit
             continue;
         visit(entry);
     }
+    platform::RemoveStaleTemporaries(folder, temporaries);
 }
 
 std::unique_ptr<TImageCache> NewRecord(

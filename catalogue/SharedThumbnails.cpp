@@ -13,11 +13,9 @@
 
 #include "catalogue/ThumbnailPng.h"
 #include "imaging/ImageIO.h"
-#include "imaging/PngEncode.h"
-#include "platform/FileUri.h"
+#include "imaging/SavePicture.h"
 #include "platform/Md5.h"
 #include "platform/PathName.h"
-#include "platform/TempFile.h"
 
 #ifndef VOVIRO_VERSION
 #define VOVIRO_VERSION "0"
@@ -230,41 +228,23 @@ bool TSharedThumbnails::StoreFailure(const TCachedOriginal& original) const
 bool TSharedThumbnails::Write(const std::string& folder, const std::string& name, const imaging::Bitmap& picture,
     const TCachedOriginal& original, int32_t imageWidth, int32_t imageHeight) const
 {
-    imaging::PngEncodeOptions options;
+    imaging::SaveOptions options;
+    options.format = imaging::SaveFormat::Png;
     // Stored, not deflated: an entry is read back eight times as fast (a folder opened again
     // shows at once) and written without delay, for about twice the disk space.
-    options.compression = 0;
-    options.texts = { { kUriKey, original.uri }, { kMTimeKey, std::to_string(original.mtime) },
+    options.pngLevel = 0;
+    options.threads = 1;
+    options.mode = 0600;
+    // An entry lost in a crash is only made again; readers never see a half-written one.
+    options.durable = false;
+    options.pngTexts = { { kUriKey, original.uri }, { kMTimeKey, std::to_string(original.mtime) },
         { kSizeKey, std::to_string(original.size) } };
     if (imageWidth > 0 && imageHeight > 0) {
-        options.texts.push_back({ kWidthKey, std::to_string(imageWidth) });
-        options.texts.push_back({ kHeightKey, std::to_string(imageHeight) });
+        options.pngTexts.push_back({ kWidthKey, std::to_string(imageWidth) });
+        options.pngTexts.push_back({ kHeightKey, std::to_string(imageHeight) });
     }
-    options.texts.push_back({ "Software", std::string("Voviro ") + VOVIRO_VERSION });
-    std::vector<uint8_t> bytes;
-    if (!imaging::EncodePng(picture, bytes, options) || !MakeFolders(folder))
-        return false;
-    try {
-        // Readers never see a half-written entry: it is renamed into place whole.
-        platform::TempFile temp("." + name + ".", folder);
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(temp.Fd(), bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<size_t>(n);
-        }
-        if (::fchmod(temp.Fd(), 0600) != 0 || !temp.Close())
-            return false;
-        if (std::rename(temp.Path().c_str(), (folder + "/" + name).c_str()) != 0)
-            return false;
-        temp.Keep();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
+    options.pngTexts.push_back({ "Software", std::string("Voviro ") + VOVIRO_VERSION });
+    return MakeFolders(folder) && imaging::SavePicture(folder + "/" + name, picture, options).Ok();
 }
 
 } // namespace catalogue

@@ -23,7 +23,7 @@ struct THistogramBatchHooks {
     // Read before each load and each store; false once the user cancelled.
     std::function<bool()> Running;
     // Load progress of the file at hand, in percent.
-    imaging::ProgressFn Progress;
+    platform::Progress Progress;
     // After file `index` got its new stored histogram (its record still locked).
     std::function<void(int index)> Stored;
 };

@@ -24,7 +24,7 @@ bool TThumbnailMaker::DecodeThumbnail(
 {
     if (!options_.readers.LoadThumbnailFromImage)
         return false;
-    const imaging::ProgressFn abortHook = [this](int) { return !stop_.load(); };
+    const platform::Progress abortHook = [this](int, int) { return !stop_.load(); };
     bool ok = false;
     try {
         ok = options_.readers.LoadThumbnailFromImage(fileName, thumbnail, width, height, abortHook);
@@ -59,7 +59,7 @@ bool TThumbnailMaker::MakeShared(const std::string& fileName, uint8_t kind, int 
     }
 
     TBoxedPicture decoded;
-    const imaging::ProgressFn abortHook = [this](int) { return !stop_.load(); };
+    const platform::Progress abortHook = [this](int, int) { return !stop_.load(); };
     bool ok = false;
     try {
         ok = options_.readers.LoadPictureInBox(fileName, kLargeThumbnailSize, decoded, abortHook);

@@ -54,10 +54,10 @@ struct TThumbnailReaders {
         metadata::TExifData& exif)>
         ReadExifData;
     std::function<bool(const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width, int32_t& height,
-        const imaging::ProgressFn& progress)>
+        const platform::Progress& progress)>
         LoadThumbnailFromImage;
     // The picture reduced into a box of box × box pixels, for the shared cache.
-    std::function<bool(const std::string& fileName, int box, TBoxedPicture& out, const imaging::ProgressFn& progress)>
+    std::function<bool(const std::string& fileName, int box, TBoxedPicture& out, const platform::Progress& progress)>
         LoadPictureInBox;
     // The metadata reader's own functions (ThumbnailReaders.cpp).
     static TThumbnailReaders Default();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/Bitmap.h"
-#include "imaging/PngEncode.h"
+#include "imaging/SavePicture.h"
 
 namespace catalogue {
 

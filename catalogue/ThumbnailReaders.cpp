@@ -7,7 +7,7 @@ namespace catalogue {
 
 namespace {
 
-bool LoadReducedPicture(const std::string& fileName, int box, TBoxedPicture& out, const imaging::ProgressFn& progress)
+bool LoadReducedPicture(const std::string& fileName, int box, TBoxedPicture& out, const platform::Progress& progress)
 {
     imaging::DecodeInfo info;
     imaging::PictureFormat format = imaging::PictureFormat::Unknown;
@@ -29,7 +29,7 @@ TThumbnailReaders TThumbnailReaders::Default()
         = [](const std::string& fileName, imaging::Bitmap& thumbnail, metadata::PhotoshopLocator& locator,
               metadata::TExifData& exif) { metadata::ReadExifData(fileName, thumbnail, locator, exif); };
     readers.LoadThumbnailFromImage = [](const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width,
-                                         int32_t& height, const imaging::ProgressFn& progress) {
+                                         int32_t& height, const platform::Progress& progress) {
         return metadata::LoadThumbnailFromImage(fileName, thumbnail, width, height, progress);
     };
     readers.LoadPictureInBox = LoadReducedPicture;

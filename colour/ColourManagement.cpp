@@ -111,7 +111,7 @@ void MonitorTransform::Convert(
 }
 
 ColourOutcome ConvertForMonitor(const ColourSettings& settings, InputChoice input, const imaging::Bitmap& source,
-    imaging::Bitmap& displayed, const ProgressFn& progress)
+    imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     const MonitorTransform transform = MonitorTransform::Prepare(settings, std::move(input));
     ColourOutcome outcome = transform.Outcome();
@@ -134,7 +134,7 @@ ColourOutcome ConvertForMonitor(const ColourSettings& settings, InputChoice inpu
 }
 
 ColourOutcome ColourManage(const ColourSettings& settings, const PhotoColour* photo, const imaging::Bitmap& source,
-    imaging::Bitmap& displayed, const ProgressFn& progress)
+    imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     if (settings.OutputProfileName.empty())
         return {};

@@ -11,6 +11,7 @@
 #include "colour/Profile.h"
 #include "imaging/Bitmap.h"
 #include "metadata/ExifData.h"
+#include "platform/Progress.h"
 
 namespace colour {
 
@@ -61,9 +62,6 @@ InputChoice ChooseInputProfile(const ColourSettings& settings, const PhotoColour
 // Null when it cannot be opened or built.
 ProfileHandle CreateNamedProfile(const std::string& name);
 
-// (position, maximum) of the progress bar; called on the calling thread only.
-using ProgressFn = std::function<void(int position, int maximum)>;
-
 struct ColourOutcome {
     bool ran = false; // false when no monitor profile is configured: nothing changed
     bool converted = false; // the displayed picture now holds the converted source
@@ -95,12 +93,14 @@ private:
 // never read past either picture. When the input profile fails, or the
 // monitor profile or the transform cannot be made, `displayed` keeps what it
 // held. Large pictures are converted by two threads sharing one transform.
+// Progress goes (row, height) every 100 rows on the calling thread, then
+// (height, height).
 ColourOutcome ConvertForMonitor(const ColourSettings& settings, InputChoice input, const imaging::Bitmap& source,
-    imaging::Bitmap& displayed, const ProgressFn& progress = {});
+    imaging::Bitmap& displayed, const platform::Progress& progress = {});
 
 // The whole run on one picture: ChooseInputProfile, then ConvertForMonitor.
 // Nothing at all (not even the file read) when no monitor profile is set.
 ColourOutcome ColourManage(const ColourSettings& settings, const PhotoColour* photo, const imaging::Bitmap& source,
-    imaging::Bitmap& displayed, const ProgressFn& progress = {});
+    imaging::Bitmap& displayed, const platform::Progress& progress = {});
 
 } // namespace colour

@@ -171,7 +171,7 @@ private:
                     return;
                 }
             } else {
-                result = MoveFile(item.source, item.target, replace, progress, item.error);
+                result = MoveFile(item.source, item.target, replace, progress, item.error, &item.warning);
             }
             if (result == CopyResult::Exists && !replace) {
                 if (!AskReplace(item))

@@ -27,6 +27,9 @@ struct ItemResult {
     std::string target; // copy and move: the path written; otherwise empty
     ItemStatus status = ItemStatus::Cancelled;
     std::string error;
+    // Done with a loss: a move across file systems that could not keep the
+    // file's extended attributes, ACL, owner or group.
+    std::string warning;
 };
 
 struct BatchProgress {

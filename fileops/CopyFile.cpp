@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fileops/FaultHooks.h"
 #include "fileops/FsUtil.h"
 #include "fileops/StagedCopy.h"
 #include "platform/AtomicFile.h"
+#include "platform/TempFile.h"
 
 namespace fileops {
 
@@ -20,6 +22,21 @@ namespace {
 
 // Checks the target before any work: a folder or the source itself is refused,
 // an existing file without permission to replace gives Exists.
+// True when `path` would lie inside `folder` (or be it), links resolved.
+bool IsInsideFolder(const std::string& path, const std::string& folder)
+{
+    char* inner = ::realpath(platform::FolderOf(path).c_str(), nullptr);
+    char* outer = ::realpath(folder.c_str(), nullptr);
+    bool inside = false;
+    if (inner && outer) {
+        const std::string a(inner), b(outer);
+        inside = a == b || (a.size() > b.size() && a.compare(0, b.size(), b) == 0 && (b == "/" || a[b.size()] == '/'));
+    }
+    std::free(inner);
+    std::free(outer);
+    return inside;
+}
+
 CopyResult CheckTarget(const char* verb, const struct stat& source, const std::string& sourcePath,
     const std::string& target, bool replace, std::string& error)
 {
@@ -44,12 +61,15 @@ CopyResult StageOpened(int fd, const struct stat& st, const std::string& source,
     return result == CopyResult::Done ? staged.Make(fd, st, source, target, progress, error) : result;
 }
 
-// Copies sourceFd into a staged file for target and renames it in.
+// Copies sourceFd into a staged file for target and renames it in; loss (when
+// given) is told what of the source's attributes the copy did not keep.
 CopyResult CopyOpened(int fd, const struct stat& st, const std::string& source, const std::string& target, bool replace,
-    const Progress& progress, std::string& error)
+    const Progress& progress, std::string& error, std::string* loss = nullptr)
 {
     StagedCopy staged;
     CopyResult result = StageOpened(fd, st, source, target, replace, progress, staged, error);
+    if (result == CopyResult::Done && loss)
+        *loss = staged.Loss();
     if (result == CopyResult::Done)
         result = staged.Finish(error);
     if (result == CopyResult::Done)
@@ -71,11 +91,9 @@ CopyResult CopyLink(
         return CopyResult::Failed;
     }
     text.resize(static_cast<size_t>(n));
-    const std::string stem = platform::FolderOf(target) + "/." + platform::FileNameOf(target) + ".link-"
-        + std::to_string(::getpid()) + "-";
     std::string temp;
     for (int attempt = 0;; ++attempt) {
-        temp = stem + std::to_string(attempt);
+        temp = platform::TemporaryPath(platform::FolderOf(target));
         if (::symlink(text.c_str(), temp.c_str()) == 0)
             break;
         if (errno != EEXIST || attempt == 100) {
@@ -122,8 +140,8 @@ CopyResult CopyFile(
     return result;
 }
 
-CopyResult MoveFile(
-    const std::string& source, const std::string& target, bool replace, const Progress& progress, std::string& error)
+CopyResult MoveFile(const std::string& source, const std::string& target, bool replace, const Progress& progress,
+    std::string& error, std::string* notKept)
 {
     // Without replacing, the rename that refuses an existing name is tried first: it is the
     // whole move in the common case, and the checks below run only when it did not do.
@@ -132,6 +150,10 @@ CopyResult MoveFile(
     struct stat st { };
     if (::lstat(source.c_str(), &st) != 0) {
         error = ErrorText("move", source, errno);
+        return CopyResult::Failed;
+    }
+    if (S_ISDIR(st.st_mode) && IsInsideFolder(target, source)) {
+        error = "フォルダ " + source + " は、それ自身の中 (" + target + ") には移動できません。";
         return CopyResult::Failed;
     }
     // A moved symbolic link stays a link, so the target is the name itself, not what a link there points to.
@@ -156,7 +178,7 @@ CopyResult MoveFile(
         const int fd = OpenSource(source, st, error);
         if (fd < 0)
             return CopyResult::Failed;
-        copied = CopyOpened(fd, st, source, target, replace, progress, error);
+        copied = CopyOpened(fd, st, source, target, replace, progress, error, notKept);
         ::close(fd);
     }
     if (copied != CopyResult::Done)

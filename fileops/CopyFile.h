@@ -1,8 +1,9 @@
 #pragma once
 // Copying and moving one file without ever losing or half-writing one.
 // A copy is written into a temporary file in the target's folder, given the
-// source's permission bits and modification time, flushed, and only then
-// renamed to the target name; a failure or a cancel removes the temporary file
+// source's permission bits, modification time, extended attributes and ACL
+// (and owner and group where allowed), flushed, and only then renamed to the
+// target name; a failure or a cancel removes the temporary file
 // and leaves an existing target as it was.
 
 #include <cstdint>
@@ -35,8 +36,10 @@ CopyResult CopyFile(
 // Moves source to target: one rename within a file system; across file systems
 // a copy as above whose size is checked before the source is removed. When only
 // the removal of the source fails, the result is Failed with the copy in place
-// and the source kept (two copies, none lost).
-CopyResult MoveFile(
-    const std::string& source, const std::string& target, bool replace, const Progress& progress, std::string& error);
+// and the source kept (two copies, none lost). A move across file systems that
+// could not keep the file's extended attributes, ACL, owner or group is done
+// all the same and says so in notKept (when given; "" when all were kept).
+CopyResult MoveFile(const std::string& source, const std::string& target, bool replace, const Progress& progress,
+    std::string& error, std::string* notKept = nullptr);
 
 } // namespace fileops

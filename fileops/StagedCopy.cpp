@@ -10,6 +10,7 @@
 
 #include "fileops/FaultHooks.h"
 #include "fileops/FsUtil.h"
+#include "platform/FileAttributes.h"
 #include "platform/PathName.h"
 
 namespace fileops {
@@ -105,7 +106,7 @@ CopyResult StagedCopy::Make(int sourceFd, const struct stat& st, const std::stri
 {
     target_ = target;
     try {
-        temp_.emplace("." + platform::FileNameOf(target) + ".", platform::FolderOf(target));
+        temp_.emplace(platform::TempFile::Beside(platform::FolderOf(target)));
     } catch (const std::system_error& e) {
         error = ErrorText("create a temporary file for", target, e.code().value());
         return CopyResult::Failed;
@@ -122,10 +123,9 @@ CopyResult StagedCopy::Make(int sourceFd, const struct stat& st, const std::stri
         temp_.reset();
         return step == Step::Cancelled ? CopyResult::Cancelled : CopyResult::Failed;
     }
-    // The source's owner (only root can give a file away), permission bits and times,
-    // set now so that nothing is left to write once the data is flushed.
-    if (::geteuid() == 0)
-        (void)::fchown(fd, st.st_uid, st.st_gid);
+    // The source's owner where allowed, extended attributes, ACL, permission bits and
+    // times, set now so that nothing is left to write once the data is flushed.
+    loss_ = platform::DescribeLoss(platform::CopyAttributes(sourceFd, st, fd));
     const struct timespec times[2] = { st.st_atim, st.st_mtim };
     const char* what = nullptr;
     if (::fchmod(fd, st.st_mode & 07777) != 0)

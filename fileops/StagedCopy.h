@@ -15,7 +15,7 @@ namespace fileops {
 class StagedCopy {
 public:
     // Copies the bytes of source (opened and checked by the caller: sourceFd, sourceStat) for target
-    // and gives the copy the source's permission bits and times.
+    // and gives the copy the source's permission bits, times and attributes (platform/FileAttributes.h).
     CopyResult Make(int sourceFd, const struct stat& sourceStat, const std::string& source, const std::string& target,
         const Progress& progress, std::string& error);
     // Flushes the copy and checks its size.
@@ -27,10 +27,13 @@ public:
     // The staged file's descriptor (-1 when nothing is staged), for flushing its whole file system.
     int Fd() const { return temp_ ? temp_->Fd() : -1; }
     const std::string& Target() const { return target_; }
+    // What of the source's extended attributes, ACL, owner and group the copy did not keep ("" when none).
+    const std::string& Loss() const { return loss_; }
 
 private:
     std::optional<platform::TempFile> temp_;
     std::string target_;
+    std::string loss_;
     off_t size_ = 0;
 };
 

@@ -105,25 +105,6 @@ std::string TopTrash(const std::string& top, std::string& error)
     return std::string();
 }
 
-// Escapes a path for a trashinfo Path= line: bytes outside the unreserved URI set as %XX.
-std::string EscapePath(const std::string& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || std::string_view("/-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string DeletionDate()
 {
     const std::time_t now = std::time(nullptr);
@@ -134,21 +115,39 @@ std::string DeletionDate()
     return text;
 }
 
-// The name in the trash: the file's own, else "stem.N.ext" with the first free N.
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+
+// stem cut so that stem + tail fits in limit bytes, never inside a UTF-8 character.
+std::string Fit(std::string stem, const std::string& tail, size_t limit)
+{
+    if (stem.size() + tail.size() <= limit)
+        return stem + tail;
+    stem.resize(limit > tail.size() ? limit - tail.size() : 0);
+    while (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0xC0) == 0x80)
+        stem.pop_back();
+    if (!stem.empty() && static_cast<unsigned char>(stem.back()) >= 0xC0)
+        stem.pop_back(); // the lead byte of the character cut off
+    return stem + tail;
+}
+
+// The name in the trash: the file's own, else "stem.N.ext" with the first free N,
+// shortened where the info file's name ("NAME.trashinfo") would pass the length limit.
 // The info file is created exclusively, which claims the name against other trashers.
 int ClaimInfoFile(const std::string& trash, const std::string& name, std::string& chosen)
 {
+    const size_t limit = NAME_MAX - kInfoSuffix.size();
     const size_t dot = name.find_last_of('.');
-    const bool hasExt = dot != std::string::npos && dot > 0;
+    // A long "extension" is part of the name rather than a type, and is shortened with it.
+    const bool hasExt = dot != std::string::npos && dot > 0 && name.size() - dot <= 16;
+    const std::string stem = hasExt ? name.substr(0, dot) : name;
+    const std::string ext = hasExt ? name.substr(dot) : std::string();
     for (int n = 1; n < 100000; ++n) {
-        chosen = n == 1 ? name
-            : hasExt    ? name.substr(0, dot) + "." + std::to_string(n) + name.substr(dot)
-                        : name + "." + std::to_string(n);
+        chosen = Fit(stem, (n == 1 ? std::string() : "." + std::to_string(n)) + ext, limit);
         struct stat st { };
         if (::lstat((trash + "/files/" + chosen).c_str(), &st) == 0)
             continue;
-        const int fd
-            = ::open((trash + "/info/" + chosen + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open((trash + "/info/" + chosen + std::string(kInfoSuffix)).c_str(),
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -198,6 +197,11 @@ std::string TrashFolderFor(const std::string& path, std::string& error)
 
 TrashResult MoveToTrash(const std::string& path, std::string& error)
 {
+    return MoveToTrashAs(path, path, error);
+}
+
+TrashResult MoveToTrashAs(const std::string& path, const std::string& recordAs, std::string& error)
+{
     struct stat file { };
     if (::lstat(path.c_str(), &file) != 0) {
         error = ErrorText("move to the trash", path, errno);
@@ -206,11 +210,11 @@ TrashResult MoveToTrash(const std::string& path, std::string& error)
     const std::string trash = TrashFolderFor(path, error);
     if (trash.empty())
         return TrashResult::NoTrash;
-    const std::string folder = ResolvedFolderOf(path);
-    const std::string original = folder + (folder == "/" ? "" : "/") + platform::FileNameOf(path);
+    const std::string folder = ResolvedFolderOf(recordAs);
+    const std::string original = folder + (folder == "/" ? "" : "/") + platform::FileNameOf(recordAs);
 
     std::string name;
-    const int fd = ClaimInfoFile(trash, platform::FileNameOf(path), name);
+    const int fd = ClaimInfoFile(trash, platform::FileNameOf(recordAs), name);
     if (fd < 0) {
         error = ErrorText("write the trash information for", path, errno);
         return TrashResult::Failed;
@@ -222,8 +226,9 @@ TrashResult MoveToTrash(const std::string& path, std::string& error)
         if (top != "/" && original.rfind(top + "/", 0) == 0)
             recorded = original.substr(top.size() + 1);
     }
-    const std::string info = trash + "/info/" + name + ".trashinfo";
-    const std::string text = "[Trash Info]\nPath=" + EscapePath(recorded) + "\nDeletionDate=" + DeletionDate() + "\n";
+    const std::string info = trash + "/info/" + name + std::string(kInfoSuffix);
+    const std::string text
+        = "[Trash Info]\nPath=" + platform::PercentEncodePath(recorded) + "\nDeletionDate=" + DeletionDate() + "\n";
     // Not flushed: after a crash the file is still whole in the trash, at worst without its origin.
     const bool written = WriteAll(fd, text);
     const int writeErr = errno;

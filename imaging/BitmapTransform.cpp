@@ -142,4 +142,19 @@ bool OrientBitmap(Bitmap& bitmap, int rotation, bool flipped, bool mirrored)
     return true;
 }
 
+Bitmap TrueColourCopy(const Bitmap& bitmap)
+{
+    if (bitmap.BitsPerPixel() == 24)
+        return bitmap;
+    Bitmap out(bitmap.Width(), bitmap.Height(), 24);
+    const int w = bitmap.Width();
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint8_t* in = bitmap.Row(y);
+        uint8_t* to = out.Row(y);
+        for (int x = 0; x < w; ++x, in += 4, to += 3)
+            std::memcpy(to, in, 3);
+    }
+    return out;
+}
+
 } // namespace imaging

@@ -19,4 +19,8 @@ void MirrorHorizontal(Bitmap& bitmap);
 // Returns whether anything changed.
 bool OrientBitmap(Bitmap& bitmap, int rotation, bool flipped, bool mirrored);
 
+// A 24-bit copy. A 32-bit picture loses its fourth byte: its pixels are
+// premultiplied and shown over black, so they look the same.
+Bitmap TrueColourCopy(const Bitmap& bitmap);
+
 } // namespace imaging

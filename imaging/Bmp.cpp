@@ -1,20 +1,27 @@
 // Windows BMP files: reading 1/4/8-bit palette pictures (uncompressed, RLE8,
 // RLE4), 16/32-bit with or without bit-field masks and 24-bit, top-down and
-// bottom-up; writing 24/32-bit uncompressed files. Every field of the file is
+// bottom-up; the headers of the 24/32-bit uncompressed files the writer makes,
+// and such a file in memory. Every field of the file is
 // checked before it is used: reads stay inside the buffer and the declared
 // size must be describable by the bytes present.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "imaging/BmpRowWriter.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LittleEndian.h"
-#include "platform/AtomicFile.h"
+#include "imaging/SaveEncoders.h"
 
 namespace imaging {
 
@@ -276,18 +283,60 @@ bool LoadBmpMemory(const uint8_t* data, size_t size, Bitmap& out)
     });
 }
 
-bool LoadBmpFile(const std::string& path, Bitmap& out)
-{
-    return LoadWholeFile(path, out, LoadBmpMemory);
-}
-
 namespace {
 
-// The file and info headers of a bottom-up BMP file.
-std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> BmpHeaders(int width, int height, int bitsPerPixel)
+// A plain 24-bit file (the kind the picture writer makes) is read from the
+// file straight into the bitmap's rows, without a copy of the whole file in
+// memory. False, with nothing read, for any other kind of file.
+bool ReadPlain24(int fd, uint64_t fileSize, Bitmap& out)
+{
+    uint8_t head[kFileHeaderSize + kInfoHeaderSize + 12]; // with room for the masks the header reader may look at
+    Header h;
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || !ReadHeader(head, sizeof head, h)
+        || h.compression != kRgb || h.bitsPerPixel != 24 || le::U32(head + 14) != kInfoHeaderSize)
+        return false;
+    const size_t stride = size_t(Bitmap::StrideFor(h.width, 24)), rowBytes = size_t(h.width) * 3;
+    if (h.dataOffset + uint64_t(stride) * uint64_t(h.height) > fileSize)
+        return false; // a short file: the general reader leaves the rest black
+    out.Resize(h.width, h.height, 24);
+    // The file's rows, bottom-up unless the height was negative, each into its row of the bitmap.
+    std::vector<iovec> rows(size_t(h.height));
+    for (int i = 0; i < h.height; ++i)
+        rows[size_t(i)] = { out.Row(h.topDown ? i : h.height - 1 - i), stride };
+    uint64_t at = h.dataOffset;
+    for (size_t first = 0; first < rows.size();) {
+        const int count = int(std::min<size_t>(rows.size() - first, IOV_MAX));
+        const ssize_t n = ::preadv(fd, rows.data() + first, count, off_t(at));
+        if (n <= 0 || size_t(n) % stride != 0) // a file shrinking under us: try the general reader
+            return false;
+        first += size_t(n) / stride;
+        at += uint64_t(n);
+    }
+    for (int y = 0; y < h.height && stride > rowBytes; ++y)
+        std::fill(out.Row(y) + rowBytes, out.Row(y) + stride, uint8_t(0));
+    return true;
+}
+
+} // namespace
+
+bool LoadBmpFile(const std::string& path, Bitmap& out)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st { };
+    bool plain = false;
+    if (fd >= 0) {
+        plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+            && GuardedLoad(out, [&] { return ReadPlain24(fd, uint64_t(st.st_size), out); });
+        ::close(fd);
+    }
+    return plain || LoadWholeFile(path, out, LoadBmpMemory);
+}
+
+std::array<uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height, int bitsPerPixel, uint32_t pixelsPerMetre)
 {
     const size_t pixelBytes = size_t(Bitmap::StrideFor(width, bitsPerPixel)) * height;
-    std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> h {};
+    std::array<uint8_t, kBmpHeadersSize> h {};
+    static_assert(kBmpHeadersSize == kFileHeaderSize + kInfoHeaderSize);
     uint8_t* p = h.data();
     p[0] = 'B';
     p[1] = 'M';
@@ -301,14 +350,14 @@ std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> BmpHeaders(int width, int
     le::Put16(info + 14, static_cast<uint32_t>(bitsPerPixel));
     le::Put32(info + 16, kRgb);
     le::Put32(info + 20, static_cast<uint32_t>(pixelBytes));
+    le::Put32(info + 24, pixelsPerMetre);
+    le::Put32(info + 28, pixelsPerMetre);
     return h;
 }
 
-} // namespace
-
 std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap)
 {
-    const auto headers = BmpHeaders(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
+    const auto headers = BmpHeaders(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel(), PixelsPerMetre(72));
     const size_t offset = headers.size();
     std::vector<uint8_t> file(offset + size_t(bitmap.Stride()) * bitmap.Height(), 0);
     uint8_t* p = file.data();
@@ -320,45 +369,9 @@ std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap)
 
 bool SaveBmpFile(const std::string& path, const Bitmap& bitmap)
 {
-    // Rows go straight from the bitmap to a new file beside the target, bottom row first (no copy of
-    // the whole picture); it replaces an existing file only once it is complete.
-    const auto headers = BmpHeaders(bitmap.Width(), bitmap.Height(), bitmap.BitsPerPixel());
-    platform::AtomicFile file(path);
-    bool written = file.Ok() && file.Write(headers.data(), headers.size());
-    const size_t stride = static_cast<size_t>(bitmap.Stride());
-    for (int y = bitmap.Height() - 1; written && y >= 0; --y)
-        written = file.Write(bitmap.Row(y), stride);
-    return written && file.Commit();
-}
-
-BmpRowWriter::BmpRowWriter(const std::string& path, int width, int height)
-    : file_(path)
-    , width_(width)
-    , height_(height)
-    , stride_(size_t(Bitmap::StrideFor(width, 24)))
-{
-    const auto headers = BmpHeaders(width, height, 24);
-    ok_ = width > 0 && height > 0 && file_.Ok() && file_.Write(headers.data(), headers.size());
-    padded_.assign(stride_, 0);
-}
-
-bool BmpRowWriter::PutRow(int y, const uint8_t* bgr)
-{
-    if (!ok_ || y < 0 || y >= height_)
-        return ok_ = false;
-    const uint8_t* row = bgr;
-    if (stride_ != size_t(width_) * 3) {
-        std::memcpy(padded_.data(), bgr, size_t(width_) * 3);
-        row = padded_.data();
-    }
-    ok_ = file_.WriteAt(row, stride_, kFileHeaderSize + kInfoHeaderSize + size_t(height_ - 1 - y) * stride_);
-    rowsPut_ += ok_ ? 1 : 0;
-    return ok_;
-}
-
-bool BmpRowWriter::Commit()
-{
-    return ok_ && rowsPut_ == height_ && file_.Commit();
+    SaveOptions options;
+    options.format = SaveFormat::Bmp;
+    return SavePicture(path, bitmap, options).Ok();
 }
 
 } // namespace imaging

@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "imaging/Bitmap.h"
+#include "platform/Progress.h"
 
 namespace imaging {
-
-// Called now and then during a decode with the progress in percent (0..100).
-// Returning false asks the decoder to stop; the load then fails.
-using ProgressFn = std::function<bool(int percent)>;
 
 // What a decode found out besides the pixels; filled when DecodeOptions::info is set.
 struct DecodeInfo {
@@ -37,7 +34,9 @@ struct DecodeOptions {
     // scale (1/8, 2/8, ... 8/8) whose result still covers this box.
     int targetWidth = 0;
     int targetHeight = 0;
-    ProgressFn progress;
+    // Called now and then with the percent done (of 100); false stops the
+    // decode, which then fails.
+    platform::Progress progress;
     DecodeInfo* info = nullptr;
     // JPEG, PNG and TIFF: when both are set, a picture larger than this box
     // comes out as its fit into the box (FitRect), reduced row by row while it
@@ -77,8 +76,10 @@ bool LoadPcxFile(const std::string& path, Bitmap& out);
 bool LoadPcxMemory(const uint8_t* data, size_t size, Bitmap& out);
 
 // A 24-bit bitmap as a complete Windows BMP file image (BITMAPFILEHEADER +
-// BITMAPINFOHEADER + bottom-up rows); the byte length is 54 + stride × height.
+// BITMAPINFOHEADER + bottom-up rows, 72 dots per inch); the byte length is
+// 54 + stride × height. 32-bit bitmaps give 32-bit files.
 std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap);
+// A 24-bit BMP file through the picture writer (SavePicture).
 bool SaveBmpFile(const std::string& path, const Bitmap& bitmap);
 
 struct Rect {

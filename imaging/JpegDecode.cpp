@@ -171,7 +171,7 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
                 }
         if (options.progress && cinfo.output_scanline >= nextReport) {
             nextReport = cinfo.output_scanline + reportEvery;
-            if (!options.progress(static_cast<int>(uint64_t(cinfo.output_scanline) * 100 / height))) {
+            if (!options.progress(static_cast<int>(uint64_t(cinfo.output_scanline) * 100 / height), 100)) {
                 jpeg_destroy_decompress(&cinfo);
                 return false;
             }
@@ -186,7 +186,7 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
         options.info->damaged = error.warnings > 0;
     }
     if (options.progress)
-        options.progress(100);
+        options.progress(100, 100);
     return true;
 }
 

@@ -43,7 +43,21 @@ struct YccState {
     std::vector<uint8_t> greyRow;
     int rowStep = 1;
     bool bgr = false;
+    // When set, rows go to `row` one by one instead of into `out`.
+    const YccStartFn* start = nullptr;
+    const YccRowFn* row = nullptr;
+    std::vector<uint8_t> rowBuffer;
 };
+
+// A caller's callback that throws stops the decode like one that returns false.
+template <class Fn, class... Args> bool CallerGoesOn(const Fn& fn, Args&&... args)
+{
+    try {
+        return fn(std::forward<Args>(args)...);
+    } catch (...) {
+        return false;
+    }
+}
 
 YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
 {
@@ -86,11 +100,18 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
         state.message = "picture size not supported";
         return YccDecodeResult::Failed;
     }
+    const YccStreamInfo info { static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+        cinfo.jpeg_color_space == JCS_YCbCr };
+    if (state.start && !CallerGoesOn(*state.start, info)) {
+        jpeg_destroy_decompress(&cinfo);
+        state.message = "stopped";
+        return YccDecodeResult::Failed;
+    }
     YccPicture& out = state.out;
     const int step = std::max(1, state.rowStep);
-    const size_t rowsHeld = (size_t(cinfo.output_height) + step - 1) / step;
+    const size_t rowsHeld = state.row ? 1 : (size_t(cinfo.output_height) + step - 1) / step;
     try {
-        out.Pixels.resize(rowsHeld * cinfo.output_width * 3);
+        (state.row ? state.rowBuffer : out.Pixels).resize(rowsHeld * cinfo.output_width * 3);
         if (expandGrey)
             state.greyRow.resize(cinfo.output_width);
     } catch (const std::bad_alloc&) {
@@ -111,7 +132,8 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
                 break;
             continue;
         }
-        uint8_t* target = out.Pixels.data() + rowBytes * (scanline / unsigned(step));
+        uint8_t* target
+            = state.row ? state.rowBuffer.data() : out.Pixels.data() + rowBytes * (scanline / unsigned(step));
         JSAMPROW row = expandGrey ? state.greyRow.data() : target;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
             break; // cannot happen with a memory source, but never spin
@@ -121,6 +143,12 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
                 target[3 * x + 1] = 128;
                 target[3 * x + 2] = 128;
             }
+        if (state.row && !CallerGoesOn(*state.row, static_cast<int>(scanline), target, out.Width)) {
+            jpeg_abort_decompress(&cinfo);
+            jpeg_destroy_decompress(&cinfo);
+            state.message = "stopped";
+            return YccDecodeResult::Failed;
+        }
     }
     // Skipping to the end leaves nothing for finish to read; abort is enough.
     jpeg_abort_decompress(&cinfo);
@@ -142,13 +170,13 @@ YccDecodeResult Finish(YccDecodeResult result, YccState& state, std::string* err
 
 YccDecodeResult DecodeJpegYccMemory(const uint8_t* data, size_t size, YccPicture& out, std::string* error)
 {
-    YccState state { out, {}, {}, 1, false };
+    YccState state { out, {}, {}, 1, false, nullptr, nullptr, {} };
     return Finish(Decode(data, size, state), state, error);
 }
 
 YccDecodeResult DecodeJpegRows(const std::string& path, YccPicture& out, int rowStep, bool bgr, std::string* error)
 {
-    YccState state { out, {}, {}, rowStep, bgr };
+    YccState state { out, {}, {}, rowStep, bgr, nullptr, nullptr, {} };
     FileBuffer file;
     if (!ReadWholeFile(path, file)) {
         state.message = "cannot read the file";
@@ -160,6 +188,19 @@ YccDecodeResult DecodeJpegRows(const std::string& path, YccPicture& out, int row
 YccDecodeResult DecodeJpegYcc(const std::string& path, YccPicture& out, std::string* error)
 {
     return DecodeJpegRows(path, out, 1, false, error);
+}
+
+YccDecodeResult ReadJpegYccRows(
+    const std::string& path, const YccStartFn& start, const YccRowFn& row, std::string* error)
+{
+    YccPicture unused; // holds only the size: the rows go to `row`
+    YccState state { unused, {}, {}, 1, false, start ? &start : nullptr, &row, {} };
+    FileBuffer file;
+    if (!ReadWholeFile(path, file)) {
+        state.message = "cannot read the file";
+        return Finish(YccDecodeResult::Failed, state, error);
+    }
+    return Finish(Decode(file.data.get(), file.size, state), state, error);
 }
 
 } // namespace imaging

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,23 @@ YccDecodeResult DecodeJpegYccMemory(const uint8_t* data, size_t size, YccPicture
 // `bgr`, as blue, green, red bytes.
 YccDecodeResult DecodeJpegRows(
     const std::string& path, YccPicture& out, int rowStep, bool bgr, std::string* error = nullptr);
+
+// What a streamed decode tells before its first row.
+struct YccStreamInfo {
+    int Width = 0, Height = 0;
+    // The file holds Y, Cb, Cr samples; false for greyscale and RGB-coded
+    // files, whose Y, Cb, Cr bytes are made by the decoder.
+    bool StoredAsYcc = false;
+};
+using YccStartFn = std::function<bool(const YccStreamInfo& info)>;
+// Row y of Y, Cb, Cr bytes (width pixels); valid during the call only.
+using YccRowFn = std::function<bool(int y, const uint8_t* ycc, int width)>;
+
+// Decodes the file at full size keeping no picture: `start` sees its size and
+// coding before anything is decoded, then each row goes to `row` in order.
+// Either callback returning false (or throwing) stops the decode, which then
+// fails.
+YccDecodeResult ReadJpegYccRows(
+    const std::string& path, const YccStartFn& start, const YccRowFn& row, std::string* error = nullptr);
 
 } // namespace imaging

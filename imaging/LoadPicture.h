@@ -38,8 +38,8 @@ struct PictureLoadOptions {
     // their fit into it, reduced row by row while decoding (memory for the box,
     // not for the picture; see DecodeOptions::reduceWidth).
     bool reduce = false;
-    // Progress in percent; returning false stops the load, which then fails.
-    ProgressFn progress;
+    // Progress in percent (of 100); returning false stops the load, which then fails.
+    platform::Progress progress;
     // Filled with what the decoder found out (full size, truncation).
     DecodeInfo* info = nullptr;
     // Receives the format the file was taken as.

@@ -14,6 +14,7 @@
 
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
+#include "imaging/PngQuiet.h"
 #include "imaging/RowReducer.h"
 
 namespace imaging {
@@ -37,14 +38,6 @@ void ReadBytes(png_structp png, png_bytep out, size_t count)
         png_error(png, "unexpected end of file");
     std::memcpy(out, source->data + source->pos, count);
     source->pos += count;
-}
-
-void OnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-void OnWarning(png_structp, png_const_charp)
-{
 }
 
 // Red, green, blue, alpha over white into blue, green, red.
@@ -104,7 +97,7 @@ bool ReduceRows(png_structp png, png_infop info, DecodeState& state, uint32_t wi
             else
                 state.reducer->Add(static_cast<int>(y), pixels, static_cast<int>(columns), firstColumn, columnStep);
             if (progress && done % reportEvery == reportEvery - 1
-                && !progress(static_cast<int>(done * 100 / totalRows)))
+                && !progress(static_cast<int>(done * 100 / totalRows), 100))
                 return false;
         }
     }
@@ -113,7 +106,7 @@ bool ReduceRows(png_structp png, png_infop info, DecodeState& state, uint32_t wi
 
 bool Decode(DecodeState& state)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngJumpOnError, PngDropWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -176,7 +169,7 @@ bool Decode(DecodeState& state)
             return false;
         state.reducer->Finish(state.out);
         if (state.options.progress)
-            state.options.progress(100);
+            state.options.progress(100, 100);
         return true;
     }
 
@@ -197,7 +190,8 @@ bool Decode(DecodeState& state)
             png_read_row(png, alpha ? alphaRow(y) : row, nullptr);
             if (alpha && !wholeAlpha)
                 CompositeRow(alphaRow(y), row, width);
-            if (progress && y % reportEvery == reportEvery - 1 && !progress(static_cast<int>(done * 100 / totalRows))) {
+            if (progress && y % reportEvery == reportEvery - 1
+                && !progress(static_cast<int>(done * 100 / totalRows), 100)) {
                 png_destroy_read_struct(&png, &info, nullptr);
                 return false;
             }
@@ -207,7 +201,7 @@ bool Decode(DecodeState& state)
             CompositeRow(alphaRow(y), state.out.Row(static_cast<int>(y)), width);
     png_destroy_read_struct(&png, &info, nullptr);
     if (progress)
-        progress(100);
+        progress(100, 100);
     return true;
 }
 

@@ -63,10 +63,15 @@ void RowPipe::Drain(const RowBatchFn& take)
     }
 }
 
-bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take)
+namespace {
+
+// Runs `decode(add)` on this thread, where add(y, row, width) hands a row
+// over, with `take` draining the batches on a second thread. A consumer that
+// throws (out of memory, say) fails the whole: the rest of its rows are
+// dropped. Returns decode's result, or `failed` when the consumer failed.
+template <class Result, class Decode> Result WithConsumer(const RowBatchFn& take, Result failed, const Decode& decode)
 {
     RowPipe pipe;
-    // A consumer that throws (out of memory, say) fails the decode; the rest of the rows are dropped.
     bool consumerFailed = false;
     std::thread consumer([&] {
         pipe.Drain([&](int first, int rows, int width, const uint8_t* bgr) {
@@ -79,20 +84,51 @@ bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBat
             }
         });
     });
-    options.rows = [&](int y, const uint8_t* bgr, int width) {
-        pipe.Add(y, bgr, width);
-        return true;
-    };
-    Bitmap unused; // stays empty: the rows went to the consumer
-    bool ok = false;
+    Result result = failed;
     try {
-        ok = LoadJpegFile(path, unused, options);
+        result = decode([&](int y, const uint8_t* row, int width) {
+            pipe.Add(y, row, width);
+            return true;
+        });
     } catch (...) {
-        // reported as a failed load, once the consumer has stopped
+        // reported as a failure, once the consumer has stopped
     }
     pipe.End();
     consumer.join();
-    return ok && !consumerFailed;
+    return consumerFailed ? failed : result;
+}
+
+} // namespace
+
+bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take)
+{
+    return WithConsumer(take, false, [&](auto add) {
+        options.rows = add;
+        Bitmap unused; // stays empty: the rows went to the consumer
+        return LoadJpegFile(path, unused, options);
+    });
+}
+
+YccDecodeResult StreamJpegYcc(const std::string& path, const YccStartFn& start, const RowBatchFn& take,
+    const platform::Progress& progress, std::string* error)
+{
+    std::string message;
+    const YccDecodeResult result = WithConsumer(take, YccDecodeResult::Failed, [&](auto add) {
+        int height = 0;
+        const auto begin = [&](const YccStreamInfo& info) {
+            height = info.Height;
+            return !start || start(info);
+        };
+        const auto row = [&](int y, const uint8_t* ycc, int width) {
+            if (progress && y % 100 == 0 && !progress(y, height))
+                return false;
+            return add(y, ycc, width);
+        };
+        return ReadJpegYccRows(path, begin, row, &message);
+    });
+    if (result != YccDecodeResult::Ok && error)
+        *error = message.empty() ? "the rows could not be used" : message;
+    return result;
 }
 
 } // namespace imaging

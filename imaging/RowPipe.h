@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "imaging/ImageIO.h"
+#include "imaging/JpegYcc.h"
 
 namespace imaging {
 
@@ -49,5 +50,13 @@ private:
 // is LoadJpegFile's, false as well when `take` threw; `take` has had every
 // decoded row when this returns. options.rows is replaced.
 bool StreamJpegRows(const std::string& path, DecodeOptions options, const RowBatchFn& take);
+
+// The same for the file's Y, Cb, Cr samples (ReadJpegYccRows): `start` runs
+// before the decode, and `take` gets batches of Y, Cb, Cr rows on a second
+// thread. `progress` runs on the calling thread every 100 rows; it and
+// `start` may stop the decode. Ok only when every row went through `take`
+// and it threw nothing.
+YccDecodeResult StreamJpegYcc(const std::string& path, const YccStartFn& start, const RowBatchFn& take,
+    const platform::Progress& progress = {}, std::string* error = nullptr);
 
 } // namespace imaging

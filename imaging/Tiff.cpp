@@ -153,7 +153,7 @@ bool Decode(TIFF* tiff, uint64_t fileSize, Bitmap& out, const DecodeOptions& opt
             const uint32_t target = flipRows ? height - 1 - (row + y) : row + y;
             reducer->Add(static_cast<int>(target), reducedRow.data(), static_cast<int>(width));
         }
-        if (options.progress && !options.progress(static_cast<int>(uint64_t(row + rows) * 100 / height)))
+        if (options.progress && !options.progress(static_cast<int>(uint64_t(row + rows) * 100 / height), 100))
             return false;
     }
     if (reducer)

@@ -96,7 +96,7 @@ bool SetValue(Tiff& tiff, const EntryAt& e, uint32_t v)
     return e.type == kLong && tiff.Put(e.offset + 8, 4, v);
 }
 
-void AlignPixelDimensions(Tiff& tiff, const Directory& exif, int code, const TurnSizes& sizes)
+void AlignPixelDimensions(Tiff& tiff, const Directory& exif, const Turn& turn, const TurnSizes& sizes)
 {
     const auto xe = exif.Find(kPixelX), ye = exif.Find(kPixelY);
     if (!xe || !ye)
@@ -108,7 +108,7 @@ void AlignPixelDimensions(Tiff& tiff, const Directory& exif, int code, const Tur
     // The transform library itself already writes the new size when it finds the tags.
     if (*x == w && *y == h)
         return;
-    uint32_t nx = code == 2 ? *x : *y, ny = code == 2 ? *y : *x;
+    uint32_t nx = turn.SwapsSides() ? *y : *x, ny = turn.SwapsSides() ? *x : *y;
     // Values that described the picture itself follow it exactly, edge trimming included.
     if (*x == static_cast<uint32_t>(sizes.sourceWidth) && *y == static_cast<uint32_t>(sizes.sourceHeight)) {
         nx = w;
@@ -120,7 +120,7 @@ void AlignPixelDimensions(Tiff& tiff, const Directory& exif, int code, const Tur
 
 // Turns the IFD1 thumbnail and puts it back: where it was when it fits or is
 // the last thing in the segment, otherwise behind the Exif data.
-void TurnThumbnail(Tiff& tiff, const JpegSegment& app1, const Directory& ifd1, int code)
+void TurnThumbnail(Tiff& tiff, const JpegSegment& app1, const Directory& ifd1, const Turn& turn)
 {
     const auto offE = ifd1.Find(kThumbOffset), lenE = ifd1.Find(kThumbLength);
     if (!offE || !lenE)
@@ -130,7 +130,7 @@ void TurnThumbnail(Tiff& tiff, const JpegSegment& app1, const Directory& ifd1, i
         return;
     TurnedJpeg turned;
     std::string error;
-    if (!TurnJpegStream(tiff.file.data() + tiff.base + *off, *len, code, false, turned, error))
+    if (!TurnJpegStream(tiff.file.data() + tiff.base + *off, *len, turn, false, turned, error))
         return; // a thumbnail that cannot be read is left as it was
     const std::vector<uint8_t>& t = turned.bytes;
     const size_t segmentLengthPos = app1.offset + 2;
@@ -164,33 +164,36 @@ void TurnThumbnail(Tiff& tiff, const JpegSegment& app1, const Directory& ifd1, i
     SetValue(tiff, *lenE, static_cast<uint32_t>(t.size()));
 }
 
-} // namespace
-
-void AlignExifWithTurn(std::vector<uint8_t>& jpeg, int code, const TurnSizes& sizes)
+// The Exif segments of the file, in file order.
+std::vector<JpegSegment> ExifSegments(const uint8_t* data, size_t size)
 {
-    std::optional<JpegSegment> app1;
-    {
-        metadata::FileReader reader(jpeg.data(), jpeg.size());
-        const SegmentWalk walk = WalkSegments(reader);
-        for (const JpegSegment& s : walk.segments)
-            if (s.code == kAPP1 && s.identifier == "Exif" && s.length >= 2 + 6 + 8
-                && std::memcmp(jpeg.data() + s.dataOffset, "Exif\0\0", 6) == 0) {
-                app1 = s;
-                break;
-            }
-    }
-    if (!app1)
-        return;
-    Tiff tiff { jpeg, static_cast<size_t>(app1->dataOffset + 6), app1->length - 2u - 6u, true };
-    const uint8_t* h = jpeg.data() + tiff.base;
+    std::vector<JpegSegment> found;
+    metadata::FileReader reader(data, size);
+    for (const JpegSegment& s : WalkSegments(reader).segments)
+        if (s.code == kAPP1 && s.identifier == "Exif" && s.length >= 2 + 6 + 8
+            && std::memcmp(data + s.dataOffset, "Exif\0\0", 6) == 0)
+            found.push_back(s);
+    return found;
+}
+
+// The TIFF block of an Exif segment and its IFD0; nullopt when they cannot be read.
+std::optional<Directory> OpenExif(Tiff& tiff)
+{
+    const uint8_t* h = tiff.file.data() + tiff.base;
     if (h[0] == 'I' && h[1] == 'I')
         tiff.little = true;
     else if (h[0] == 'M' && h[1] == 'M')
         tiff.little = false;
     else
-        return;
+        return std::nullopt;
     const auto ifd0At = tiff.Get(4, 4);
-    const auto ifd0 = ifd0At ? ReadDirectory(tiff, *ifd0At) : std::nullopt;
+    return ifd0At ? ReadDirectory(tiff, *ifd0At) : std::nullopt;
+}
+
+void AlignSegment(std::vector<uint8_t>& jpeg, const JpegSegment& app1, const Turn& turn, const TurnSizes& sizes)
+{
+    Tiff tiff { jpeg, static_cast<size_t>(app1.dataOffset + 6), app1.length - 2u - 6u, true };
+    const auto ifd0 = OpenExif(tiff);
     if (!ifd0)
         return;
     if (const auto e = ifd0->Find(kOrientation))
@@ -198,11 +201,36 @@ void AlignExifWithTurn(std::vector<uint8_t>& jpeg, int code, const TurnSizes& si
     if (const auto e = ifd0->Find(kExifPointer)) {
         const auto at = Value(tiff, *e);
         if (const auto exif = at ? ReadDirectory(tiff, *at) : std::nullopt)
-            AlignPixelDimensions(tiff, *exif, code, sizes);
+            AlignPixelDimensions(tiff, *exif, turn, sizes);
     }
     if (ifd0->next != 0)
         if (const auto ifd1 = ReadDirectory(tiff, ifd0->next))
-            TurnThumbnail(tiff, *app1, *ifd1, code);
+            TurnThumbnail(tiff, app1, *ifd1, turn);
+}
+
+} // namespace
+
+void AlignExifWithTurn(std::vector<uint8_t>& jpeg, const Turn& turn, const TurnSizes& sizes)
+{
+    // From the last segment to the first, so a thumbnail that grows moves no segment still to come.
+    const std::vector<JpegSegment> segments = ExifSegments(jpeg.data(), jpeg.size());
+    for (auto s = segments.rbegin(); s != segments.rend(); ++s)
+        AlignSegment(jpeg, *s, turn, sizes);
+}
+
+int ExifOrientation(const uint8_t* data, size_t size)
+{
+    const std::vector<JpegSegment> segments = ExifSegments(data, size);
+    if (segments.empty())
+        return 0;
+    // The reading works on a copy of the segment only; nothing is written.
+    const JpegSegment& s = segments.front();
+    std::vector<uint8_t> copy(data, data + s.End());
+    Tiff tiff { copy, static_cast<size_t>(s.dataOffset + 6), s.length - 2u - 6u, true };
+    const auto ifd0 = OpenExif(tiff);
+    const auto e = ifd0 ? ifd0->Find(kOrientation) : std::nullopt;
+    const auto v = e ? Value(tiff, *e) : std::nullopt;
+    return v ? static_cast<int>(*v) : 0;
 }
 
 } // namespace jpegtools

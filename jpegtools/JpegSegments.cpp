@@ -153,4 +153,74 @@ bool IsJfifSegment(const JpegSegment& segment)
     return segment.code == kAPP0 && segment.identifier == "JFIF" && segment.length >= 2 + 5;
 }
 
+bool ReadFrameHeader(metadata::FileReader& reader, const SegmentWalk& walk, FrameHeader& frame)
+{
+    for (const JpegSegment& s : walk.segments) {
+        if (s.code < 0xC0 || s.code > 0xCF || s.code == 0xC4 || s.code == 0xC8 || s.code == 0xCC)
+            continue;
+        uint8_t h[6];
+        if (s.length < 2 + 6 || !reader.ReadAt(s.dataOffset, h, 6))
+            return false;
+        frame.height = h[1] << 8 | h[2];
+        frame.width = h[3] << 8 | h[4];
+        frame.components = h[5];
+        frame.ids.clear();
+        for (int i = 0; i < frame.components; ++i) {
+            uint8_t id = 0;
+            if (s.length < 2u + 6u + 3u * static_cast<uint32_t>(i + 1)
+                || !reader.ReadAt(s.dataOffset + 6 + 3u * i, &id, 1))
+                return false;
+            frame.ids.push_back(id);
+        }
+        return true;
+    }
+    return false;
+}
+
+size_t ImageEnd(const uint8_t* data, size_t size)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != kSOI)
+        return 0;
+    size_t pos = 2;
+    bool inScan = false; // from the first SOS on, bytes that are no marker are entropy-coded data
+    while (pos < size) {
+        if (inScan) {
+            const void* ff = std::memchr(data + pos, 0xFF, size - pos);
+            if (!ff)
+                return 0;
+            pos = static_cast<size_t>(static_cast<const uint8_t*>(ff) - data);
+        } else if (data[pos] != 0xFF) {
+            return 0;
+        }
+        size_t at = pos + 1; // the marker code, behind any fill bytes
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return 0;
+        const uint8_t code = data[at];
+        if (code == 0x00 || (code >= 0xD0 && code <= 0xD7)) {
+            if (!inScan)
+                return 0;
+            pos = at + 1;
+            continue;
+        }
+        if (code == kEOI)
+            return at + 1;
+        if (code == kSOI)
+            return 0;
+        if (IsStandalone(code)) {
+            pos = at + 1;
+            continue;
+        }
+        if (at + 2 >= size)
+            return 0;
+        const size_t length = static_cast<size_t>(data[at + 1] << 8 | data[at + 2]);
+        if (length < 2 || length > size - at - 1)
+            return 0;
+        pos = at + 1 + length;
+        inScan = inScan || code == kSOS;
+    }
+    return 0;
+}
+
 } // namespace jpegtools

@@ -40,6 +40,21 @@ bool IsIccSegment(metadata::FileReader& reader, const JpegSegment& segment);
 // True when an APP0 segment is a JFIF header.
 bool IsJfifSegment(const JpegSegment& segment);
 
+// The frame header (SOFn) among the walked segments: picture size and components.
+struct FrameHeader {
+    int width = 0, height = 0;
+    int components = 0;
+    std::vector<uint8_t> ids; // the component identifiers in frame order
+};
+bool ReadFrameHeader(metadata::FileReader& reader, const SegmentWalk& walk, FrameHeader& frame);
+
+// The offset just behind the end-of-image marker of the picture that begins at
+// data[0]: its segments, then the entropy-coded data of every scan (stuffed
+// bytes, restart markers and the segments between scans passed over). What
+// follows it is a trailer (further pictures, maker data). 0 when the picture
+// has no end marker or its structure is broken.
+size_t ImageEnd(const uint8_t* data, size_t size);
+
 inline constexpr uint8_t kSOI = 0xD8, kEOI = 0xD9, kSOS = 0xDA, kAPP0 = 0xE0, kAPP1 = 0xE1, kAPP2 = 0xE2, kCOM = 0xFE;
 
 } // namespace jpegtools

@@ -25,12 +25,14 @@ RotateOutcome RotateLosslessly(int code, SaveRequest request)
         outcome.skipped = true;
         return outcome;
     }
+    // Taken before the read, so that any save by another program after it shows.
+    request.readAs = platform::IdentityOf(request.path);
     imaging::FileBuffer input;
-    if (!imaging::ReadWholeFile(request.path, input)) {
+    if (!request.readAs || !imaging::ReadWholeFile(request.path, input)) {
         outcome.error = request.path + " を読み込めません。";
         return outcome;
     }
-    std::vector<uint8_t> turned;
+    TurnedPhoto turned;
     std::string error;
     if (!TurnPhoto(input.data.get(), input.size, code, turned, error)) {
         outcome.error = "JPEG を変換できません: " + error;
@@ -39,7 +41,8 @@ RotateOutcome RotateLosslessly(int code, SaveRequest request)
     input = {};
     request.renameSuffix = RotationSuffix(code);
     static_cast<SaveOutcome&>(outcome) = SaveRewritten(request, [&](platform::AtomicFile& file, std::string& why) {
-        if (file.Write(turned.data(), turned.size()))
+        if (file.Write(turned.head.data(), turned.head.size()) && file.Write(turned.body, turned.bodySize)
+            && (turned.trailer.empty() || file.Write(turned.trailer.data(), turned.trailer.size())))
             return true;
         why = file.Error();
         return false;

@@ -19,8 +19,8 @@ struct MarkerEdit {
     bool toJfif = false; // drop the APP1 segments and begin with a JFIF header
     IccChange icc = IccChange::Keep;
     std::vector<uint8_t> profile; // the profile to embed with IccChange::Replace
-    std::string startComment; // the comment the file had (as the catalogue read it)
-    std::string comment; // the new comment (UTF-8)
+    std::string startComment; // the comment the file had, as the editor showed it
+    std::string comment; // the new comment (UTF-8); unchanged, the comment segments are copied as they are
     bool CommentChanged() const { return comment != startComment; }
     // Whether anything would change.
     bool Changes() const { return toJfif || icc != IccChange::Keep || CommentChanged(); }
@@ -28,8 +28,8 @@ struct MarkerEdit {
 
 // The 18-byte JFIF header: version 1.02, no units, density 1 × 1, no thumbnail.
 std::vector<uint8_t> JfifHeader();
-// The APP2 segments that hold `profile`: one segment padded to profile size +
-// 100 bytes when it fits, else numbered chunks (sequence number and count).
+// The APP2 segments that hold `profile`: one segment when it fits, else
+// numbered chunks (each with its sequence number and the count).
 // False when the profile is empty or too large for 255 chunks.
 bool IccSegments(const std::vector<uint8_t>& profile, std::vector<uint8_t>& segments, std::string& error);
 // A COM segment holding `text` and a terminating zero. False when it is too long.
@@ -45,8 +45,9 @@ SaveOutcome EditMarkers(const MarkerEdit& edit, SaveRequest request);
 
 // Writes the ICC profile embedded in `photo` (located by the reader's
 // offset/length, all pieces of a split profile joined) into a new file
-// `target`, which must not be the photo itself.
-bool ExportEmbeddedProfile(
-    const std::string& photo, int64_t offset, int64_t length, const std::string& target, std::string& error);
+// `target`, which must not be the photo itself. An existing target is
+// replaced only with `replace` (the caller has asked).
+bool ExportEmbeddedProfile(const std::string& photo, int64_t offset, int64_t length, const std::string& target,
+    std::string& error, bool replace = true);
 
 } // namespace jpegtools

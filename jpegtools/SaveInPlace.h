@@ -2,13 +2,20 @@
 // Putting a rewritten JPEG file in place by one of three save modes. The new
 // bytes go to a temporary file in the photo's own folder; only when all of
 // them are written does it replace the photo (or take the new name), so a
-// failure at any step leaves the photo as it was and is reported.
+// failure at any step leaves the photo as it was and is reported. The new file
+// keeps the photo's permission bits, extended attributes, ACL and (where
+// allowed) owner and group. A photo that another program saved while the new
+// file was being made is never replaced: the other program's file stays, the
+// new one is discarded, and the outcome says so. Likewise a file that took the
+// new name meanwhile, or changed there after the user agreed to replace it.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "fileops/Trash.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 
 namespace jpegtools {
 
@@ -23,8 +30,13 @@ struct SaveRequest {
     // Asked before a protected photo or an existing file of the new name is
     // replaced; true goes ahead. Without it such a replacement is declined.
     std::function<bool(const std::string& question)> confirm;
-    // Moves a file to the trash (the desktop trash unless replaced, for tests).
-    std::function<fileops::TrashResult(const std::string& path, std::string& error)> trash = fileops::MoveToTrash;
+    // Moves a file to the trash filed as the file recordAs (the desktop trash
+    // unless replaced, for tests).
+    std::function<fileops::TrashResult(const std::string& path, const std::string& recordAs, std::string& error)> trash
+        = fileops::MoveToTrashAs;
+    // The photo as the caller found it before reading it; without it, the
+    // photo as it is when the save starts (before the content writer runs).
+    std::optional<platform::FileIdentity> readAs;
 };
 
 struct SaveOutcome {

@@ -78,7 +78,8 @@ void WalkMarkers(FileReader& file, bool findExif, TExifData& exif, PhotoshopLoca
             exif.HasComment = -1;
             break;
         case 0xFFE1:
-            if (findExif && BytesAre(file, p, "Exif")) {
+            // The first Exif segment counts, as other readers take it.
+            if (findExif && !state.exifFound && BytesAre(file, p, "Exif")) {
                 state.tiffBase = p + 6;
                 state.exifFound = true;
             }

@@ -33,12 +33,12 @@ void ReadExifDataFromMemory(const std::string& fileName, const uint8_t* data, si
 // it is decoded where the decoder can (whole when smaller): `info` receives
 // its full size, `format` the kind it was taken as. Never throws.
 bool LoadThumbnailPicture(const std::string& fileName, int boxWidth, int boxHeight, imaging::Bitmap& picture,
-    imaging::DecodeInfo& info, imaging::PictureFormat& format, const imaging::ProgressFn& progress = {});
+    imaging::DecodeInfo& info, imaging::PictureFormat& format, const platform::Progress& progress = {});
 
 // Makes a thumbnail from the whole picture (fitted into 160 × 120): true when
 // something was drawn. width/height receive the full size for BMP, PNG and PCX.
 bool LoadThumbnailFromImage(const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width, int32_t& height,
-    const imaging::ProgressFn& progress = {});
+    const platform::Progress& progress = {});
 
 // The aspect-keeping fit of width × height that touches a box (enlarging small pictures).
 imaging::Rect FitRect(int width, int height, int boxWidth, int boxHeight);

@@ -18,7 +18,7 @@ inline bool ExtensionIsOneOf(const std::string& ext, std::initializer_list<const
 }
 
 // The JPEG path of LoadThumbnailFromImage: reduced-scale decode fitted into 160 × 120.
-bool LoadJpegThumbnail(const std::string& fileName, imaging::Bitmap& thumbnail, const imaging::ProgressFn& progress);
+bool LoadJpegThumbnail(const std::string& fileName, imaging::Bitmap& thumbnail, const platform::Progress& progress);
 
 struct ReadOptions {
     // False: embedded thumbnails are located but not decoded (HasThumbnail stays 0).

@@ -11,7 +11,7 @@ constexpr int kBoxHeight = 120;
 
 } // namespace
 
-bool LoadJpegThumbnail(const std::string& fileName, imaging::Bitmap& thumbnail, const imaging::ProgressFn& progress)
+bool LoadJpegThumbnail(const std::string& fileName, imaging::Bitmap& thumbnail, const platform::Progress& progress)
 {
     imaging::DecodeOptions options;
     options.targetWidth = kBoxWidth;
@@ -30,7 +30,7 @@ imaging::Rect FitRect(int width, int height, int boxWidth, int boxHeight)
 }
 
 bool LoadThumbnailPicture(const std::string& fileName, int boxWidth, int boxHeight, imaging::Bitmap& picture,
-    imaging::DecodeInfo& info, imaging::PictureFormat& format, const imaging::ProgressFn& progress)
+    imaging::DecodeInfo& info, imaging::PictureFormat& format, const platform::Progress& progress)
 {
     // The kind goes by the name here: a raw container is read as the TIFF it holds.
     format = imaging::PictureFormat::Unknown;
@@ -48,7 +48,7 @@ bool LoadThumbnailPicture(const std::string& fileName, int boxWidth, int boxHeig
 }
 
 bool LoadThumbnailFromImage(const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width, int32_t& height,
-    const imaging::ProgressFn& progress)
+    const platform::Progress& progress)
 {
     imaging::PictureFormat format = imaging::PictureFormat::Unknown;
     imaging::DecodeInfo info;

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/PathName.h"
 
 #include <fcntl.h>
@@ -51,19 +52,20 @@ unsigned ProcessUmask()
 
 } // namespace
 
-AtomicFile::AtomicFile(const std::string& target, std::optional<unsigned> mode)
-    : target_(ResolveLinkTarget(target))
+AtomicFile::AtomicFile(const std::string& target, std::optional<unsigned> mode, AtLink atLink)
+    : target_(atLink == AtLink::Follow ? ResolveLinkTarget(target) : target)
 {
     struct stat st { };
     if (mode)
         mode_ = *mode & 07777;
-    else if (::stat(target_.c_str(), &st) == 0)
+    else if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         mode_ = st.st_mode & 07777;
     else
         mode_ = 0666 & ~ProcessUmask();
     try {
-        // A hidden name beside the target, so a file manager does not show it as a photo.
-        temp_.emplace("." + FileNameOf(target_) + ".", FolderOf(target_));
+        // A short hidden name beside the target: a file manager does not show it as a
+        // photo, and a target name near the length limit still leaves room for it.
+        temp_.emplace(TempFile::Beside(FolderOf(target_)));
     } catch (const std::system_error& e) {
         Fail("cannot create a temporary file beside", e.code().value());
     }
@@ -78,8 +80,10 @@ const std::string& AtomicFile::TempPath() const
 void AtomicFile::Fail(const std::string& what, int err)
 {
     failed_ = true;
-    if (error_.empty())
+    if (error_.empty()) {
         error_ = what + " " + target_ + ": " + std::strerror(err);
+        errorCode_ = err;
+    }
 }
 
 bool AtomicFile::Put(const void* data, size_t size, const uint64_t* offset)
@@ -124,7 +128,7 @@ bool AtomicFile::Flush()
         Fail("cannot set the permissions of", errno);
         return false;
     }
-    if (::fsync(temp_->Fd()) != 0) {
+    if (durable_ && ::fsync(temp_->Fd()) != 0) {
         Fail("cannot flush", errno);
         return false;
     }
@@ -136,16 +140,21 @@ bool AtomicFile::Flush()
     return true;
 }
 
-bool AtomicFile::Commit()
+bool AtomicFile::Commit(bool replace)
 {
     if (!Flush())
         return false;
-    if (std::rename(temp_->Path().c_str(), target_.c_str()) != 0) {
+    const int rc
+        = replace ? std::rename(temp_->Path().c_str(), target_.c_str()) : RenameNoReplace(temp_->Path(), target_);
+    if (rc != 0) {
+        nameTaken_ = !replace && errno == EEXIST;
         Fail("cannot replace", errno);
         return false;
     }
     temp_->Keep();
     temp_.reset();
+    if (!durable_)
+        return true;
     // Make the rename itself durable.
     const int dirFd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
@@ -246,13 +244,32 @@ RegistryStore::RegistryStore(std::string path)
 
 void RegistryStore::Reload()
 {
-    keys_.clear();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in)
+    FromText(std::string());
+    readError_.clear();
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Only a file that is not there is a first start; any other failure may hide the user's settings.
+        if (errno != ENOENT && errno != ENOTDIR)
+            readError_ = path_ + ": " + std::strerror(errno);
         return;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    FromText(buffer.str());
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            readError_ = path_ + ": " + std::strerror(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (readError_.empty())
+        FromText(text);
 }
 
 std::string RegistryStore::ToText() const
@@ -372,6 +389,8 @@ void RegistryStore::FromText(const std::string& text)
 
 void RegistryStore::Save() const
 {
+    if (!readError_.empty())
+        throw RegistryError("the settings file is not written, since it could not be read: " + readError_);
     namespace fs = std::filesystem;
     const fs::path target(path_);
     std::error_code ec;

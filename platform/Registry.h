@@ -40,7 +40,13 @@ public:
 
     const std::string& Path() const { return path_; }
     void Reload();
-    // Writes the whole store atomically; throws RegistryError on failure.
+    // Why a settings file that exists could not be read (permissions, an I/O
+    // error); empty when it was read or is not there. The store then holds no
+    // values, so everything runs on its defaults, and Save() never writes over
+    // the file: the user's settings are still in it.
+    const std::string& ReadError() const { return readError_; }
+    // Writes the whole store atomically; throws RegistryError on failure, and
+    // when the file could not be read (see ReadError()).
     void Save() const;
 
     bool HasKey(const std::string& key) const;
@@ -79,6 +85,7 @@ private:
     void AppendSection(std::string& out, size_t index, bool last) const;
 
     std::string path_;
+    std::string readError_;
     std::map<std::string, Values, CaseInsensitiveLess> keys_;
     std::vector<std::string> preamble_;
     std::vector<Section> sections_;

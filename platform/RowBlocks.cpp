@@ -6,8 +6,8 @@
 
 namespace platform {
 
-void ForRowBlocks(int height, int blockRows, bool twoThreads, const std::function<void(int, int)>& rows,
-    const std::function<void(int, int)>& progress)
+void ForRowBlocks(
+    int height, int blockRows, bool twoThreads, const std::function<void(int, int)>& rows, const Progress& progress)
 {
     if (height <= 0 || blockRows <= 0)
         return;

@@ -49,25 +49,41 @@ size_t Utf8SequenceLength(std::string_view bytes, size_t i)
 
 class Converter {
 public:
-    explicit Converter(const char* from)
-        : cd_(iconv_open("UTF-8", from))
+    Converter(const char* to, const char* from)
+        : cd_(iconv_open(to, from))
     {
     }
     ~Converter()
     {
-        if (cd_ != reinterpret_cast<iconv_t>(-1))
+        if (Opened())
             iconv_close(cd_);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
+    bool Opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Into UTF-8, every byte that cannot be decoded replaced with U+FFFD.
     std::string Convert(std::string_view input)
     {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
+        if (!Opened())
             return MakeValidUtf8(input);
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
         std::string out;
         out.reserve(input.size() * 3 / 2 + 4);
+        Run(input, out, true);
+        // iconv may pass through what a table maps to nothing; the result must stay valid.
+        if (IsValidUtf8(out))
+            return out;
+        return MakeValidUtf8(out);
+    }
+
+    // The whole input converted, or false at the first character the target encoding lacks.
+    bool ConvertAll(std::string_view input, std::string& out) { return Opened() && Run(input, out, false); }
+
+private:
+    bool Run(std::string_view input, std::string& out, bool replace)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
         char buffer[1024];
         char* in = const_cast<char*>(input.data());
         size_t inLeft = input.size();
@@ -80,6 +96,8 @@ public:
                 break;
             if (errno == E2BIG)
                 continue;
+            if (!replace)
+                return false;
             // EILSEQ or a sequence cut off at the end: replace one byte and go on.
             out += kReplacement;
             ++in;
@@ -89,10 +107,7 @@ public:
         size_t oLeft = sizeof buffer;
         iconv(cd_, nullptr, nullptr, &o, &oLeft);
         out.append(buffer, static_cast<size_t>(o - buffer));
-        // iconv may pass through what a table maps to nothing; the result must stay valid.
-        if (IsValidUtf8(out))
-            return out;
-        return MakeValidUtf8(out);
+        return true;
     }
 
 private:
@@ -153,13 +168,13 @@ std::string MakeValidUtf8(std::string_view bytes)
 // One descriptor per thread and encoding: iconv descriptors carry state.
 std::string Cp932ToUtf8(std::string_view bytes)
 {
-    thread_local Converter cp932("CP932");
+    thread_local Converter cp932("UTF-8", "CP932");
     return cp932.Convert(bytes);
 }
 
 std::string JisToUtf8(std::string_view bytes)
 {
-    thread_local Converter jis("ISO-2022-JP");
+    thread_local Converter jis("UTF-8", "ISO-2022-JP");
     return jis.Convert(bytes);
 }
 
@@ -168,6 +183,23 @@ std::string DecodeText(std::string_view bytes)
     if (IsValidUtf8(bytes))
         return std::string(bytes);
     return Cp932ToUtf8(bytes);
+}
+
+bool Utf8ToCp932(std::string_view utf8, std::string& out)
+{
+    out.clear();
+    thread_local Converter cp932("CP932", "UTF-8");
+    // U+FFFD has no CP932 form, but a converter may map it to a substitute.
+    return IsValidUtf8(utf8) && utf8.find(kReplacement) == std::string_view::npos && cp932.ConvertAll(utf8, out);
+}
+
+bool EncodeLike(std::string_view original, std::string_view utf8, std::string& out)
+{
+    if (IsValidUtf8(original)) {
+        out.assign(utf8);
+        return IsValidUtf8(utf8);
+    }
+    return Utf8ToCp932(utf8, out);
 }
 
 } // namespace platform

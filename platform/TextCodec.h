@@ -20,4 +20,12 @@ std::string JisToUtf8(std::string_view bytes);
 // Taken as UTF-8 when the bytes are valid UTF-8, otherwise decoded from CP932.
 std::string DecodeText(std::string_view bytes);
 
+// The UTF-8 text written in CP932; false when a character has no CP932 form
+// (U+FFFD, which stands for bytes that could not be decoded, included).
+bool Utf8ToCp932(std::string_view utf8, std::string& out);
+// An edited text (UTF-8) in the encoding that DecodeText read original from:
+// UTF-8 when original is valid UTF-8, CP932 otherwise. False when the text
+// cannot be written in that encoding.
+bool EncodeLike(std::string_view original, std::string_view utf8, std::string& out);
+
 } // namespace platform

@@ -1,16 +1,9 @@
 #include "analysis/ui/ChartSave.h"
 
-#include <QBuffer>
-
 #include "imaging/Bitmap.h"
-#include "imaging/PictureEncode.h"
-#include "platform/AtomicFile.h"
-#include "platform/PathName.h"
+#include "imaging/SavePicture.h"
 
 namespace {
-
-constexpr int kDotsPerInch = 72;
-constexpr int kDotsPerMetre = 2835; // 72 dots per inch
 
 imaging::Bitmap BitmapOf(const QImage& image)
 {
@@ -28,63 +21,14 @@ imaging::Bitmap BitmapOf(const QImage& image)
     return bitmap;
 }
 
-bool QtEncode(const QImage& image, const char* format, std::string& bytes)
-{
-    QImage copy = image.convertToFormat(QImage::Format_RGB32);
-    copy.setDotsPerMeterX(kDotsPerMetre);
-    copy.setDotsPerMeterY(kDotsPerMetre);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!copy.save(&buffer, format, format == std::string("JPG") ? 90 : -1))
-        return false;
-    bytes.assign(data.constData(), size_t(data.size()));
-    return true;
-}
-
 } // namespace
-
-std::optional<TChartFormat> ChartFormatOfName(const std::string& path)
-{
-    const std::string extension = platform::LowerExtensionOf(path);
-    if (extension == ".jpg" || extension == ".jpeg")
-        return TChartFormat::Jpeg;
-    if (extension == ".tif" || extension == ".tiff")
-        return TChartFormat::Tiff;
-    if (extension == ".pcx")
-        return TChartFormat::Pcx;
-    if (extension == ".png")
-        return TChartFormat::Png;
-    if (extension == ".bmp")
-        return TChartFormat::Bmp;
-    return std::nullopt;
-}
 
 bool SaveChartImage(const QImage& image, const std::string& path, TChartFormat format, std::string& error)
 {
-    std::string bytes;
-    bool encoded = true;
-    switch (format) {
-    case TChartFormat::Tiff:
-    case TChartFormat::Pcx: {
-        const auto data = format == TChartFormat::Tiff ? imaging::EncodeTiff(BitmapOf(image), kDotsPerInch)
-                                                       : imaging::EncodePcx(BitmapOf(image), kDotsPerInch);
-        bytes.assign(data.begin(), data.end());
-        break;
-    }
-    case TChartFormat::Jpeg:
-        encoded = QtEncode(image, "JPG", bytes);
-        break;
-    case TChartFormat::Png:
-        encoded = QtEncode(image, "PNG", bytes);
-        break;
-    case TChartFormat::Bmp:
-        encoded = QtEncode(image, "BMP", bytes);
-        break;
-    }
-    if (!encoded) {
-        error = "画像を変換できませんでした";
-        return false;
-    }
-    return platform::WriteFileAtomically(path, bytes, error);
+    imaging::SaveOptions options; // 72 dots per inch, JPEG quality 90
+    options.format = format;
+    const imaging::SaveResult saved = imaging::SavePicture(path, BitmapOf(image), options);
+    if (!saved.Ok())
+        error = saved.error;
+    return saved.Ok();
 }

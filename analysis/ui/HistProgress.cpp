@@ -1,5 +1,5 @@
 #include "analysis/ui/HistProgress.h"
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 #include "analysis/ui/HistogramFrame.h"
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -365,10 +365,11 @@ void THistogramFrame::PaintOnto(QImage& image)
     if (SetTask)
         SetTask(settings_.Mode == ModeUv ? QStringLiteral("L*u*v*計算") : QStringLiteral("L*a*b*計算"));
     try {
-        PaintCieChart(
-            canvas, settings_.Mode, CurrentFile, normal, direct, settings_.ColorSpace, cloud_, [this](int percent) {
+        PaintCieChart(canvas, settings_.Mode, CurrentFile, normal, direct, settings_.ColorSpace, cloud_,
+            [this](int row, int height) {
                 if (SetProgress)
-                    SetProgress(percent);
+                    SetProgress(int(int64_t(row) * 100 / std::max(1, height)));
+                return true;
             });
     } catch (...) {
         // an unreadable picture leaves the chart as far as it was drawn

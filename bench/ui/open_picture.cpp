@@ -2,7 +2,8 @@
 // is painted, on both decode paths (setup_useIntel on: the TurboJPEG full
 // decode; off: the libjpeg loader), against tjDecompress2 alone on the same
 // file in the same run. Then wheel-zoom and scrolling repaints through the
-// window, and the memory a second opening of a very large picture needs.
+// window, turning the shown photo, and the memory a second opening of a very
+// large picture needs.
 //
 //   open_picture --make WIDTH HEIGHT FILE.jpg     write a test picture
 //   open_picture FILE.jpg [RUNS]                  time opening and repaints
@@ -27,9 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Histogram.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "imaging/JpegEncode.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 
@@ -268,6 +271,24 @@ int Time(const std::string& file, int runs)
         const std::string name = "scrolling at " + std::to_string(zoom) + " %";
         Report(name.c_str(), scroll, fast);
     }
+    // Turning the shown photo (the picture, its cached thumbnail, the source),
+    // beside counting the turned picture's histogram tables, which the hidden
+    // histogram panel does only when it shows again.
+    OpenOnce(*form, true);
+    std::vector<double> turns, tables;
+    for (int i = 0; i < 8; ++i) {
+        const auto start = Clock::now();
+        form->Rolate_90Plus();
+        view.viewport()->repaint();
+        turns.push_back(Ms(start));
+        analysis::TVX_Histogram histogram;
+        const auto counted = Clock::now();
+        histogram.Compute(form->Picture->Source());
+        tables.push_back(Ms(counted));
+    }
+    std::printf("  turn right (window)      %7.1f  (the histogram tables of the turned picture, counted once the\n"
+                "                                    panel shows again: %.1f)\n",
+        Median(turns), Median(tables));
     const bool ok = Median(intel) / base <= 1.25 && Median(library) / base <= 1.25 && fast;
     std::printf("%s\n", ok ? "all within limits" : "FAIL");
     return ok ? 0 : 1;

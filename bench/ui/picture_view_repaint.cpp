@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PictureView.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 

@@ -18,15 +18,10 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "bench/BenchTime.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 
 namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Whether every record in the grid's view has its thumbnail.
 bool ViewMade(TForm1& form)
@@ -91,15 +86,9 @@ int main(int argc, char** argv)
     }
     std::printf("%d files, %d cells in view: cells painted after %.0f ms (median of %d; worst %.0f ms), "
                 "whole pass %.0f files/s\n",
-        files, inView, Median(viewMs), runs, *std::max_element(viewMs.begin(), viewMs.end()), Median(rate));
-    bool ok = true;
-    if (Median(viewMs) > 300) {
-        std::printf("FAIL: the cells in view took more than 300 ms\n");
-        ok = false;
-    }
-    if (Median(rate) < 3000) {
-        std::printf("FAIL: fewer than 3,000 files/s\n");
-        ok = false;
-    }
+        files, inView, bench::Median(viewMs), runs, *std::max_element(viewMs.begin(), viewMs.end()),
+        bench::Median(rate));
+    bool ok = bench::Held(bench::Median(viewMs) <= 300, "the cells in view took more than 300 ms");
+    ok &= bench::Held(bench::Median(rate) >= 3000, "fewer than 3,000 files/s");
     return ok ? 0 : 1;
 }

@@ -22,9 +22,10 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
 
 namespace {
 
@@ -97,6 +98,12 @@ int Shots(const std::string& outDir, const std::string& photo, const std::string
         form->Timer2->stop();
         shot(c.name);
     }
+    // Turned while the all-channel check blinks: the photo turns, the blink ends.
+    a.TOBI_All->trigger();
+    form->Timer2Timer();
+    form->Rolate_90Plus();
+    shot("turned-while-blinking");
+    form->Rolate_0Click();
     if (!monitor.empty()) {
         form->OutputProfileName = monitor;
         form->InputProfileName.clear();
@@ -128,7 +135,7 @@ int BlinkTiming(int width, int height)
     for (int round = 0; round < 3; ++round) {
         form->Actions->TOBI_All->trigger();
         form->Timer2->stop();
-        while (form->Timer2Tag > 0) {
+        while (form->Picture->BlinkTag() > 0) {
             const auto start = std::chrono::steady_clock::now();
             form->Timer2Timer();
             form->ImageEn1->viewport()->repaint();

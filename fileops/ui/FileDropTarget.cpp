@@ -1,4 +1,5 @@
 #include "fileops/ui/FileDropTarget.h"
+#include "platform/PathName.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -7,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/PathText.h"
+#include "platform/ui/PathText.h"
 
 TFileDropTarget::TFileDropTarget(QWidget* widget, bool copyOnly)
     : QObject(widget)
@@ -23,9 +24,11 @@ std::vector<std::string> TFileDropTarget::LocalPaths(const QMimeData* data)
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
+        // From the address's bytes: a name that is not UTF-8 arrives percent-encoded as it is on disk.
+        std::string path;
+        if (!url.isLocalFile() || !platform::PathFromFileUri(url.toEncoded().toStdString(), path))
             return {};
-        paths.push_back(NativePath(url.toLocalFile()));
+        paths.push_back(std::move(path));
     }
     return paths;
 }

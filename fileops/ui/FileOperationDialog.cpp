@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/PathText.h"
 #include "fileops/ui/OkCancelBox.h"
 #include "fileops/ui/ReplaceQuestion.h"
 #include "platform/PathName.h"
+#include "platform/ui/PathText.h"
 
 QString OperationCaption(fileops::Operation op)
 {
@@ -179,10 +179,20 @@ std::vector<fileops::ItemResult> TFileOperationDialog::Run()
 
 QString FailureText(const std::vector<fileops::ItemResult>& results)
 {
-    QString list;
-    for (const auto& item : results)
+    QString failed, lossy;
+    for (const auto& item : results) {
+        const QString name = DisplayPath(platform::FileNameOf(item.source)) + QStringLiteral(": ");
         if (item.status == fileops::ItemStatus::Failed)
-            list += DisplayPath(platform::FileNameOf(item.source)) + QStringLiteral(": ")
-                + QString::fromLocal8Bit(item.error.c_str()) + QLatin1Char('\n');
-    return list.isEmpty() ? list : QStringLiteral("次のファイルは処理できませんでした。\n\n") + list;
+            failed += name + QString::fromLocal8Bit(item.error.c_str()) + QLatin1Char('\n');
+        else if (item.status == fileops::ItemStatus::Done && !item.warning.empty())
+            lossy += name + QString::fromLocal8Bit(item.warning.c_str()) + QLatin1Char('\n');
+    }
+    QString text;
+    if (!failed.isEmpty())
+        text = QStringLiteral("次のファイルは処理できませんでした。\n\n") + failed;
+    if (!lossy.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QStringLiteral("次のファイルは移動しましたが、拡張属性・ACL・所有者の一部を保てませんでした。\n\n")
+            + lossy;
+    return text;
 }

@@ -63,6 +63,7 @@ private:
 // The caption of an operation's progress dialog ("コピー中" ...).
 QString OperationCaption(fileops::Operation op);
 
-// The text that tells which files were not done and why; empty when every
-// file was done, skipped or cancelled.
+// The text that tells which files were not done and why, and which were
+// moved without some of their attributes; empty when every file was done
+// whole, skipped or cancelled.
 QString FailureText(const std::vector<fileops::ItemResult>& results);

@@ -9,9 +9,9 @@
 
 #include <sys/stat.h>
 
-#include "app/FolderTree.h"
-#include "app/PathText.h"
+#include "fileops/ui/FolderTree.h"
 #include "fileops/ui/NewFolder.h"
+#include "platform/ui/PathText.h"
 
 TMoveFiles::TMoveFiles(QWidget* parent)
     : QDialog(parent)

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/FolderModel.h"
-#include "app/FolderTree.h"
-#include "app/MessageBoxes.h"
-#include "app/PathText.h"
+#include "fileops/ui/FolderModel.h"
+#include "fileops/ui/FolderTree.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PathText.h"
 
 QString FreeNewFolderName(const std::string& parent)
 {

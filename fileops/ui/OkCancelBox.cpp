@@ -1,6 +1,6 @@
 #include "fileops/ui/OkCancelBox.h"
 
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 bool AskOkCancelBox(QWidget* parent, const QString& text, bool cancelFirst)
 {

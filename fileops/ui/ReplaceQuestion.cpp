@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "app/PathText.h"
 #include "platform/PathName.h"
+#include "platform/ui/PathText.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "jpegtools/ui/EditMakerDialog.h"
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -171,8 +171,10 @@ void TEditMakerDialog::Setup(bool hasExif, bool hasProfile, const QString& text)
     convJFIF->setEnabled(hasExif);
     noEditExif->setText(hasExif ? QStringLiteral("変更しない (EXIF)") : QStringLiteral("変更しない (JFIF)"));
     noEditExif->setChecked(true);
-    startComment_ = text.left(kMaxComment);
-    comment->setPlainText(startComment_);
+    // The starting comment is the text as the memo shows it (line ends and
+    // all), so an untouched comment counts as unchanged and is never rewritten.
+    comment->setPlainText(text.left(kMaxComment));
+    startComment_ = comment->toPlainText();
     noEdit->setChecked(true);
     noEditClick();
 }

@@ -74,7 +74,12 @@ TEST(CIEChart, DotsLandWhereTheirColoursLie)
     RasterCanvas ab(400, 400);
     int rowsReported = 0;
     DrawAbDistribution(
-        ChartPictureOf(red), 400, 400, [&](int) { ++rowsReported; }, SourceRgb, 0, ab);
+        ChartPictureOf(red), 400, 400,
+        [&](int, int height) {
+            EXPECT_EQ(height, 20);
+            return ++rowsReported > 0;
+        },
+        SourceRgb, 0, ab);
     EXPECT_EQ(rowsReported, 20);
     const TLab lab = RgbToLab(1, 0, 0, 0);
     const double d = 2;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "analysis/ViewModes.h"
-#include "imaging/JpegWriter.h"
 #include "imaging/JpegYcc.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -110,6 +110,7 @@ TEST(ViewModes, OutputTakesTheSourceSizeAndProgressComesEveryHundredRows)
     ApplyPixelRule(kModeRedOver, source, out, [&](int row, int height) {
         EXPECT_EQ(height, 250);
         rows.push_back(row);
+        return true;
     });
     EXPECT_EQ(rows, (std::vector<int> { 0, 100, 200 }));
     ASSERT_EQ(out.Width(), 7);

@@ -32,22 +32,26 @@ Bitmap TurnClockwise(const Bitmap& in)
 
 TEST(CacheFile, ReserveBytes)
 {
-    // R(n) = ((24n + 31) / 32) * 4; reserve = max(0, W·R(H) − H·R(W)).
+    // The bytes a thumbnail's image needs turned beyond its own size. Rows of
+    // three-byte pixels are padded to a multiple of four: a 5 × 3 image is 3
+    // rows of 16 bytes (48), turned it is 5 rows of 12 (60), so 12 more; a
+    // 159 × 1 image is 1 row of 480, turned 159 rows of 4 (636), so 156 more;
+    // 160 × 120 is 57600 bytes either way; 1 × 3 is 3 rows of 4, turned 1 row of 12.
     const struct {
         int w, h;
         int64_t reserve;
     } cases[] = {
         { 1, 1, 0 },
         { 4, 4, 0 },
-        { 5, 3, 5 * 12 - 3 * 16 },
+        { 5, 3, 12 },
         { 3, 5, 0 },
         { 160, 120, 0 },
         { 120, 160, 0 },
-        { 1, 2, 8 - 2 * 4 },
-        { 2, 1, 2 * 4 - 8 },
-        { 1, 3, 12 - 3 * 4 },
-        { 3, 1, 3 * 4 - 12 },
-        { 159, 1, 159 * 4 - 480 },
+        { 1, 2, 0 },
+        { 2, 1, 0 },
+        { 1, 3, 0 },
+        { 3, 1, 0 },
+        { 159, 1, 156 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(TCacheFile::ReserveBytes(c.w, c.h), c.reserve) << c.w << "x" << c.h;
@@ -76,9 +80,9 @@ TEST(CacheFile, ThumbnailSlotsAreBmpImagesWithReserve)
     const int32_t a = cache.AppendThumbnail(first);
     const int32_t b = cache.AppendThumbnail(second);
     ASSERT_EQ(a, 0);
-    // 5 × 3: 54 + 3 · 16 bytes of image, reserve 12.
-    EXPECT_EQ(b, 54 + 3 * 16 + 12);
-    EXPECT_EQ(cache.Size(), b + 54 + 5 * 12);
+    // 5 × 3: a 54-byte header, 3 rows of 16 bytes and 12 in reserve; 3 × 5: 54 and 5 rows of 12, no reserve.
+    EXPECT_EQ(b, 114);
+    EXPECT_EQ(cache.Size(), 228);
     const auto bytes = testsupport::ReadFile(cache.Path());
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');

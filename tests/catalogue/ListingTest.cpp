@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
+#include <utility>
 
 #include "catalogue/Catalogue.h"
 #include "platform/FileTime.h"
+#include "platform/TempFile.h"
 #include "support/TestSupport.h"
 
 using namespace catalogue;
@@ -114,6 +118,25 @@ TEST(Listing, FoldersWithoutImagesAndVanishedFolders)
     EXPECT_EQ(catalogue.Count(), 0);
     EXPECT_EQ(BuildCatalogue(catalogue, folder, cache, {}), 0);
     std::filesystem::create_directory(dir.Path()); // for the TempDir clean-up
+}
+
+TEST(Listing, ListingAFolderRemovesTheStaleTemporariesOfAKilledRun)
+{
+    TempDir dir;
+    WriteFile(dir.Path() / "a.jpg", "x");
+    WriteFile(dir.Path() / ".voviro-999999-7.tmp", std::string(4096, 'p')); // a turn killed before its rename
+    WriteFile(dir.Path() / ".a.jpg.notes", "the user's");
+    const auto saved = std::exchange(platform::StaleTemporaryAge(), std::chrono::seconds(0));
+    TCatalogue catalogue;
+    TCacheFile cache;
+    EXPECT_EQ(BuildCatalogue(catalogue, dir.Folder(), cache, {}), 1);
+    platform::StaleTemporaryAge() = saved;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / ".voviro-999999-7.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / ".a.jpg.notes"));
+    // A young one stays: its writer may still be at work.
+    WriteFile(dir.Path() / ".voviro-999999-8.tmp", "p");
+    EXPECT_EQ(RefreshCatalogue(catalogue, dir.Folder(), {}), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / ".voviro-999999-8.tmp"));
 }
 
 TEST(Listing, BuildEmptiesTheCacheFile)

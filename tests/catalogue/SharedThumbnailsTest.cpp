@@ -15,9 +15,10 @@
 #include "catalogue/ThumbnailPass.h"
 #include "catalogue/ThumbnailPng.h"
 #include "imaging/ImageIO.h"
-#include "imaging/PngEncode.h"
-#include "platform/FileUri.h"
+#include "imaging/SavePicture.h"
 #include "platform/Md5.h"
+#include "platform/PathName.h"
+#include "support/PngWriter.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -41,7 +42,7 @@ struct SharedFolder : testcatalogue::PassFolder {
     {
         catalogue::TThumbnailReaders readers = catalogue::TThumbnailReaders::Default();
         readers.LoadPictureInBox = [this, inner = readers.LoadPictureInBox](const std::string& name, int box,
-                                       catalogue::TBoxedPicture& out, const imaging::ProgressFn& progress) {
+                                       catalogue::TBoxedPicture& out, const platform::Progress& progress) {
             ++decodes;
             return inner(name, box, out, progress);
         };
@@ -67,19 +68,28 @@ unsigned Mode(const fs::path& path)
     return st.st_mode & 07777;
 }
 
-// An entry as another program writes it: a PNG of one colour with the given texts.
+// An entry as another program writes it: a PNG with alpha of one colour, with the given texts.
 void WriteEntry(const fs::path& path, int width, int height, uint8_t red, uint8_t green, uint8_t blue,
-    std::vector<imaging::PngText> texts)
+    std::vector<std::pair<std::string, std::string>> texts)
+{
+    testimaging::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    layout.texts = std::move(texts);
+    fs::create_directories(path.parent_path());
+    testimaging::WritePngFile(path.string(), layout, [&](int, uint8_t* row) {
+        for (int x = 0; x < width; ++x, row += 4)
+            row[0] = red, row[1] = green, row[2] = blue, row[3] = 255;
+    });
+}
+
+// A plain grey picture file of the size.
+void WritePicture(const fs::path& path, int width, int height)
 {
     imaging::Bitmap picture(width, height);
-    picture.Fill(red, green, blue);
-    imaging::PngEncodeOptions options;
-    options.alpha = true;
-    options.texts = std::move(texts);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(imaging::EncodePng(picture, bytes, options));
-    fs::create_directories(path.parent_path());
-    WriteFile(path, bytes);
+    picture.Fill(250, 250, 250);
+    ASSERT_TRUE(imaging::SavePicture(path.string(), picture).Ok());
 }
 
 // The colour at the middle of a 24-bit thumbnail, as red, green, blue.
@@ -148,12 +158,7 @@ TEST(SharedThumbnails, OtherProgramsThumbnailsAreTakenWhileValidAndRemadeWhenSta
 {
     SharedFolder f;
     WriteFile(f.dir.Path() / "photo.jpg", PlainJpeg(800, 600));
-    WriteFile(f.dir.Path() / "picture.png", std::string()); // replaced below
-    imaging::Bitmap png(640, 480);
-    png.Fill(250, 250, 250);
-    std::vector<uint8_t> pngBytes;
-    ASSERT_TRUE(imaging::EncodePng(png, pngBytes));
-    WriteFile(f.dir.Path() / "picture.png", pngBytes);
+    WritePicture(f.dir.Path() / "picture.png", 640, 480);
     // Blue thumbnails of a picture that is nothing like blue: the cell shows the cache's.
     WriteEntry(f.Entry("large", "photo.jpg"), 256, 192, 0, 0, 255,
         { { "Thumb::URI", f.Uri("photo.jpg") }, { "Thumb::MTime", std::to_string(f.MTime("photo.jpg")) } });
@@ -206,7 +211,8 @@ TEST(SharedThumbnails, EntriesThatDoNotFitTheFileAreNotTaken)
         SCOPED_TRACE(c.what);
         SharedFolder f;
         WriteFile(f.dir.Path() / "photo.jpg", PlainJpeg(800, 600));
-        std::vector<imaging::PngText> texts { { "Thumb::URI", c.uri ? f.Uri("photo.jpg") : f.Uri("other.jpg") },
+        std::vector<std::pair<std::string, std::string>> texts { { "Thumb::URI",
+                                                                     c.uri ? f.Uri("photo.jpg") : f.Uri("other.jpg") },
             { "Thumb::MTime", std::to_string(f.MTime("photo.jpg") - (c.mtime ? 0 : 1)) } };
         if (c.fileSize)
             texts.push_back({ "Thumb::Size", c.fileSize });
@@ -262,11 +268,7 @@ TEST(SharedThumbnails, TheCacheFolderItselfIsNeverThumbnailed)
     // The user opens the cache's own folder (as a folder of PNG files), also through a link.
     const fs::path large = fs::path(f.root) / "large";
     fs::create_directories(large);
-    WriteFile(large / "0123.png", std::string());
-    imaging::Bitmap png(640, 480);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(imaging::EncodePng(png, bytes));
-    WriteFile(large / "0123.png", bytes);
+    WritePicture(large / "0123.png", 640, 480);
     fs::create_symlink(large, f.dir.Path() / "link");
     for (const std::string& folder : { large.string(), (f.dir.Path() / "link").string() }) {
         auto cache = std::make_unique<catalogue::TCacheFile>();

@@ -94,7 +94,7 @@ TEST(StoredHistogram, BatchStoresCheckedFilesThatLoadAndStopsOnCancel)
     bool running = true;
     THistogramBatchHooks hooks;
     hooks.Running = [&] { return running; };
-    hooks.Progress = [&](int) {
+    hooks.Progress = [&](int, int) {
         running = false;
         return true;
     };

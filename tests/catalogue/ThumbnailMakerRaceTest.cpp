@@ -40,9 +40,9 @@ catalogue::TThumbnailReaders DecodingReaders()
 {
     catalogue::TThumbnailReaders readers;
     readers.LoadThumbnailFromImage
-        = [](const std::string&, imaging::Bitmap& thumb, int32_t&, int32_t&, const imaging::ProgressFn& progress) {
+        = [](const std::string&, imaging::Bitmap& thumb, int32_t&, int32_t&, const platform::Progress& progress) {
               thumb.Resize(16, 12);
-              return !progress || progress(100);
+              return !progress || progress(100, 100);
           };
     return readers;
 }
@@ -69,20 +69,20 @@ TEST(ThumbnailMakerRace, StopDuringALongDecodeAbortsItAndPostsNothingMore)
     std::atomic<bool> decoding { false }, aborted { false };
     catalogue::TThumbnailMakerOptions options;
     // A large picture: the decode only ends when its progress callback asks it to.
-    options.readers.LoadThumbnailFromImage = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&,
-                                                 const imaging::ProgressFn& progress) {
-        thumb.Resize(16, 12);
-        if (name != "/photos/p2.jpg")
-            return true;
-        decoding = true;
-        for (;;) {
-            if (!progress(50)) {
-                aborted = true;
-                return false;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-    };
+    options.readers.LoadThumbnailFromImage
+        = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&, const platform::Progress& progress) {
+              thumb.Resize(16, 12);
+              if (name != "/photos/p2.jpg")
+                  return true;
+              decoding = true;
+              for (;;) {
+                  if (!progress(50, 100)) {
+                      aborted = true;
+                      return false;
+                  }
+                  std::this_thread::sleep_for(1ms);
+              }
+          };
     TThumbnailMaker maker(catalogue, host, queue, std::move(options));
     ASSERT_TRUE(ServeUntil(queue, [&] { return decoding.load(); }));
     const auto started = std::chrono::steady_clock::now();
@@ -173,7 +173,7 @@ TEST(ThumbnailMakerRace, AReplacedRecordDoesNotTakeTheOldFilesResults)
     catalogue::TThumbnailMakerOptions options;
     // While file 1 decodes, it is deleted and the next file moves up to its index.
     options.readers.LoadThumbnailFromImage
-        = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&, const imaging::ProgressFn&) {
+        = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&, const platform::Progress&) {
               thumb.Resize(16, 12);
               if (name == "/photos/p1.jpg") {
                   std::lock_guard lock(catalogue.Mutex());
@@ -249,12 +249,12 @@ TEST(ThumbnailMakerPool, StopDuringDecodesOnEveryWorkerAbortsThemAllAndPostsNoth
     options.workers = 3;
     // Every picture from the third on is large: its decode ends only when asked to.
     options.readers.LoadThumbnailFromImage = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&,
-                                                 const imaging::ProgressFn& progress) {
+                                                 const platform::Progress& progress) {
         thumb.Resize(16, 12);
         if (name == "/photos/p0.jpg" || name == "/photos/p1.jpg")
             return true;
         ++decoding;
-        while (progress(50))
+        while (progress(50, 100))
             std::this_thread::sleep_for(1ms);
         ++aborted;
         return false;

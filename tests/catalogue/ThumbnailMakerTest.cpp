@@ -79,7 +79,7 @@ catalogue::TThumbnailReaders FakeReaders(const std::vector<FakeFile>& files, Cou
         }
     };
     readers.LoadThumbnailFromImage = [find, &counters](const std::string& name, imaging::Bitmap& thumb, int32_t& width,
-                                         int32_t& height, const imaging::ProgressFn&) {
+                                         int32_t& height, const platform::Progress&) {
         ++counters.decodes;
         const FakeFile f = find(name);
         if (!f.decodes)

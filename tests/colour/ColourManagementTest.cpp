@@ -8,14 +8,32 @@
 #include <cmath>
 
 #include "colour/ColourManagement.h"
-#include "colour/ColourTestSupport.h"
-#include "metadata/ExifBuilder.h"
+#include "support/ColourTestSupport.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using colour::ColourSettings;
 using colour::PhotoColour;
+
+// The input profiles as the settings name them, built here from the white
+// points and primaries of their definitions, not by the code under test.
+colour::ProfileHandle ReferenceInput(const std::string& name)
+{
+    if (name.empty())
+        return colour::ProfileHandle(cmsCreate_sRGBProfile());
+    if (name == "NTSC")
+        return colour::ProfileHandle(colourtest::GammaRgbProfile(
+            { 0.31, 0.316, 1 }, { { 0.67, 0.33, 1 }, { 0.21, 0.71, 1 }, { 0.14, 0.08, 1 } }));
+    if (name == "AdobeRGB") {
+        cmsCIExyY d65;
+        cmsWhitePointFromTemp(&d65, 6504);
+        return colour::ProfileHandle(
+            colourtest::GammaRgbProfile(d65, { { 0.64, 0.33, 1 }, { 0.21, 0.71, 1 }, { 0.15, 0.06, 1 } }));
+    }
+    return colour::OpenProfileFile(name);
+}
 
 metadata::TExifData MakerSays(int32_t key, const std::string& text)
 {
@@ -35,7 +53,9 @@ protected:
         const std::vector<uint8_t> srgb = colourtest::SrgbProfileBytes();
         embeddedJpeg = (dir.Path() / "embedded.jpg").string();
         testsupport::WriteFile(embeddedJpeg, exiftest::JpegBuilder().Icc(srgb).Frame(8, 8).Build());
-        embeddedOffset = 2 + 4 + 14;
+        // The profile follows SOI, the APP2 marker and length, "ICC_PROFILE"
+        // with its zero, and the two sequence bytes.
+        embeddedOffset = 20;
         embeddedLength = static_cast<int64_t>(srgb.size());
         damagedJpeg = (dir.Path() / "damaged.jpg").string();
         testsupport::WriteFile(
@@ -47,7 +67,7 @@ protected:
     imaging::Bitmap Expected(
         const std::string& inputName, int intent = 0, cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION)
     {
-        colour::ProfileHandle input = colour::CreateNamedProfile(inputName);
+        colour::ProfileHandle input = ReferenceInput(inputName);
         colour::ProfileHandle output = colour::OpenProfileFile(monitor);
         return colourtest::ReferenceConvert(input.get(), output.get(), intent, flags, source);
     }
@@ -140,7 +160,7 @@ TEST_F(ColourManagementTest, NothingHappensWithoutAUsableMonitorProfile)
 
 TEST_F(ColourManagementTest, IntentsAndBlackPointCompensationReachTheTransform)
 {
-    colour::ProfileHandle input = colour::CreateNamedProfile("NTSC");
+    colour::ProfileHandle input = ReferenceInput("NTSC");
     colour::ProfileHandle output = colour::OpenProfileFile(monitor);
     settings.InputProfileName = "NTSC";
     for (int intent = 0; intent <= 3; ++intent)
@@ -223,6 +243,7 @@ TEST_F(ColourManagementTest, ProgressEveryHundredRowsThenTheHeight)
         colour::ColourManage(settings, nullptr, source, displayed, [&](int position, int maximum) {
             EXPECT_EQ(maximum, c.height);
             positions.push_back(position);
+            return true;
         });
         EXPECT_EQ(positions, c.positions) << c.height;
     }
@@ -237,8 +258,11 @@ TEST_F(ColourManagementTest, LargePicturesConvertAlikeOnTwoThreadsAndTheDisplaye
     for (const imaging::Bitmap& start : { imaging::Bitmap(10, 10), imaging::Bitmap(), source }) {
         displayed = start;
         positions.clear();
-        const colour::ColourOutcome outcome = colour::ColourManage(
-            settings, nullptr, source, displayed, [&](int position, int) { positions.push_back(position); });
+        const colour::ColourOutcome outcome
+            = colour::ColourManage(settings, nullptr, source, displayed, [&](int position, int) {
+                  positions.push_back(position);
+                  return true;
+              });
         EXPECT_TRUE(outcome.converted);
         EXPECT_EQ(displayed, expected);
         ASSERT_FALSE(positions.empty());

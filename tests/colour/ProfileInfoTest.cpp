@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
-#include "colour/ColourTestSupport.h"
 #include "colour/ProfileInfo.h"
+#include "support/ColourTestSupport.h"
 
 namespace {
 

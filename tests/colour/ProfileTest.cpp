@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "colour/ColourTestSupport.h"
 #include "colour/Profile.h"
 #include "colour/ProfileCaption.h"
 #include "colour/ProfileSearch.h"
-#include "metadata/ExifBuilder.h"
 #include "metadata/ExifRead.h"
+#include "support/ColourTestSupport.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {

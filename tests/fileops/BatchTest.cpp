@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "fileops/Batch.h"
-#include "fileops/FileOpsFixture.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 
 #include "fileops/CopyFile.h"
 #include "fileops/FaultHooks.h"
-#include "fileops/FileOpsFixture.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +77,23 @@ TEST(CopyFile, OntoItselfIsRefusedThroughEverySpellingOfThePath)
         EXPECT_EQ(Text(dir.Path() / "a.jpg"), "keep me");
     }
     EXPECT_EQ(Names(dir.Path()), (Strings { "a.jpg", "hard.jpg", "link.jpg", "sub" }));
+}
+
+TEST(CopyFile, ANameAtTheLengthLimitIsCopiedAndMoved)
+{
+    TempDir src, dst;
+    const std::string name = std::string(251, 'n') + ".jpg";
+    WriteFile(src.Path() / name, std::string("photo"));
+    std::string error;
+    ASSERT_EQ(fileops::CopyFile(src.Folder() + name, dst.Folder() + name, false, {}, error), CopyResult::Done) << error;
+    ASSERT_EQ(fileops::CopyFile(src.Folder() + name, dst.Folder() + name, true, {}, error), CopyResult::Done) << error;
+    EXPECT_EQ(Names(dst.Path()), Strings { name });
+    fileopstest::OtherFileSystem other;
+    if (other.Folder().empty())
+        return;
+    ASSERT_EQ(fileops::MoveFile(src.Folder() + name, other.Folder() + name, false, {}, error), CopyResult::Done)
+        << error;
+    EXPECT_EQ(Text(other.Folder() + name), "photo");
 }
 
 TEST(CopyFile, CancelInTheMiddleOfALargeFileLeavesTheOldTargetAndNoPart)

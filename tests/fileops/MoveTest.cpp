@@ -7,7 +7,7 @@
 
 #include "fileops/CopyFile.h"
 #include "fileops/FaultHooks.h"
-#include "fileops/FileOpsFixture.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +46,25 @@ TEST(MoveFile, WithinAFileSystemIsOneRenameAndNeverReplacesUnasked)
     EXPECT_EQ(Text(dir.Path() / "out/b.jpg"), "theirs");
     EXPECT_EQ(fileops::MoveFile(dir.Folder() + "b.jpg", dir.Folder() + "b.jpg", true, {}, error), CopyResult::Failed);
     EXPECT_EQ(Text(dir.Path() / "b.jpg"), "b");
+}
+
+TEST(MoveFile, AFolderIntoItselfIsRefusedSayingWhy)
+{
+    TempDir dir;
+    fs::create_directories(dir.Path() / "trip/sub");
+    WriteFile(dir.Path() / "trip/a.jpg", std::string("a"));
+    for (const std::string target : { "trip/sub/trip", "trip/trip" }) {
+        std::string error;
+        EXPECT_EQ(
+            fileops::MoveFile(dir.Folder() + "trip", dir.Folder() + target, false, {}, error), CopyResult::Failed);
+        EXPECT_NE(error.find("それ自身の中"), std::string::npos) << error;
+        EXPECT_EQ(Names(dir.Path() / "trip"), Strings({ "a.jpg", "sub" }));
+    }
+    // A sibling whose name merely begins the same is no subfolder.
+    fs::create_directory(dir.Path() / "trip2");
+    std::string error;
+    EXPECT_EQ(fileops::MoveFile(dir.Folder() + "trip", dir.Folder() + "trip2/trip", false, {}, error), CopyResult::Done)
+        << error;
 }
 
 struct AcrossFileSystems : ::testing::Test {

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "fileops/FaultHooks.h"
-#include "fileops/FileOpsFixture.h"
 #include "fileops/Protect.h"
 #include "fileops/Rename.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "fileops/FileOpsFixture.h"
 #include "fileops/Replace.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

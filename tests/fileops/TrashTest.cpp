@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
-#include "fileops/FileOpsFixture.h"
 #include "fileops/Trash.h"
+#include "platform/PathName.h"
+#include "support/FileOpsFixture.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +55,54 @@ TEST(Trash, ASecondFileOfTheSameNameGetsItsOwnTrashNameAndKeepsTheFirst)
     EXPECT_EQ(Text(home.Files() / "IMG_1.JPG"), "first");
     EXPECT_EQ(Text(home.Files() / "IMG_1.2.JPG"), "second");
     EXPECT_NE(Text(home.Info() / "IMG_1.2.JPG.trashinfo").find(b.Path().string() + "/IMG_1.JPG"), std::string::npos);
+}
+
+TEST(Trash, ANameAtTheLengthLimitGoesToTheTrashUnderAShortenedName)
+{
+    HomeTrash home;
+    TempDir dir;
+    // 255 bytes: the longest name a file can have, 3-byte characters and all.
+    std::string stem;
+    while (stem.size() + 3 <= 255 - 4)
+        stem += "写";
+    const std::string name = stem + std::string(255 - 4 - stem.size(), 'x') + ".jpg";
+    ASSERT_EQ(name.size(), 255u);
+    WriteFile(dir.Path() / name, std::string("first"));
+    std::string error;
+    for (const char* content : { "first", "second" }) {
+        WriteFile(dir.Path() / name, std::string(content));
+        ASSERT_EQ(fileops::MoveToTrash(dir.Folder() + name, error), TrashResult::Trashed) << error;
+        EXPECT_FALSE(fs::exists(dir.Path() / name));
+    }
+    // Each info name fits, keeps the extension and whole characters, and records the full original path.
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(home.Files())) {
+        const std::string trashed = entry.path().filename().string();
+        EXPECT_LE(trashed.size() + 10, 255u);
+        EXPECT_EQ(trashed.substr(trashed.size() - 4), ".jpg");
+        const std::string info = Text(home.Info() / (trashed + ".trashinfo"));
+        EXPECT_NE(info.find("\nPath=" + platform::PercentEncodePath(dir.Folder() + name) + "\n"), std::string::npos)
+            << info;
+        contents.push_back(Text(entry.path()));
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, std::vector<std::string>({ "first", "second" }));
+}
+
+TEST(Trash, ASecondNameGoesToTheTrashAsThePhotoItStandsFor)
+{
+    HomeTrash home;
+    TempDir dir;
+    WriteFile(dir.Path() / "IMG_7.JPG", std::string("old"));
+    fs::create_hard_link(dir.Path() / "IMG_7.JPG", dir.Path() / ".voviro-1-1.old");
+    std::string error;
+    ASSERT_EQ(fileops::MoveToTrashAs(dir.Folder() + ".voviro-1-1.old", dir.Folder() + "IMG_7.JPG", error),
+        TrashResult::Trashed)
+        << error;
+    EXPECT_FALSE(fs::exists(dir.Path() / ".voviro-1-1.old"));
+    EXPECT_EQ(Text(home.Files() / "IMG_7.JPG"), "old");
+    EXPECT_NE(
+        Text(home.Info() / "IMG_7.JPG.trashinfo").find("\nPath=" + dir.Folder() + "IMG_7.JPG\n"), std::string::npos);
 }
 
 TEST(Trash, AMissingFileFailsAndNamesIt)

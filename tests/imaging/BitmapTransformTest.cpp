@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using imaging::Bitmap;
 
 namespace {
@@ -94,4 +96,21 @@ TEST(BitmapTransform, FourQuarterTurnsAndDoubleFlipsRestore)
     imaging::FlipVertical(empty);
     imaging::MirrorHorizontal(empty);
     EXPECT_TRUE(empty.Empty());
+}
+
+TEST(BitmapTransform, TrueColourCopyDropsTheFourthByte)
+{
+    Bitmap wide(3, 2, 32);
+    uint8_t* p = wide.Row(1) + 2 * 4;
+    p[0] = 10, p[1] = 20, p[2] = 30, p[3] = 128;
+    const Bitmap copy = imaging::TrueColourCopy(wide);
+    ASSERT_EQ(copy.BitsPerPixel(), 24);
+    ASSERT_EQ(copy.Width(), 3);
+    ASSERT_EQ(copy.Height(), 2);
+    EXPECT_EQ(copy.Stride(), 12); // 9 bytes of pixels, padded
+    const uint8_t* q = copy.Row(1) + 2 * 3;
+    EXPECT_EQ((std::vector<int> { q[0], q[1], q[2] }), (std::vector<int> { 10, 20, 30 }));
+    EXPECT_EQ(copy.Row(0)[0], 0);
+    // A 24-bit picture comes back as it is.
+    EXPECT_EQ(imaging::TrueColourCopy(copy), copy);
 }

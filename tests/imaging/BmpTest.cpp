@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "imaging/BmpRowWriter.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LittleEndian.h"
 #include "imaging/Pixels.h"
@@ -71,37 +70,6 @@ TEST(Bmp, EncodeLoadRoundTrip)
     Bitmap loaded;
     ASSERT_TRUE(LoadBmpFile(path, loaded));
     EXPECT_EQ(loaded, bitmap);
-}
-
-TEST(Bmp, RowWriterGivesTheSavedFileWhateverTheRowOrder)
-{
-    testsupport::TempDir dir;
-    for (int width : { 4, 5 }) { // with and without row padding
-        Bitmap bitmap(width, 6);
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < width * 3; ++x)
-                bitmap.Row(y)[x] = uint8_t(y * 40 + x * 3 + 1);
-        const auto saved = (dir.Path() / "saved.bmp").string();
-        const auto streamed = (dir.Path() / "streamed.bmp").string();
-        ASSERT_TRUE(SaveBmpFile(saved, bitmap));
-        BmpRowWriter writer(streamed, width, 6);
-        for (int y : { 3, 0, 5, 1, 4, 2 })
-            ASSERT_TRUE(writer.PutRow(y, bitmap.Row(y)));
-        ASSERT_TRUE(writer.Commit());
-        EXPECT_EQ(testsupport::ReadText(streamed), testsupport::ReadText(saved)) << width;
-    }
-    // A row left out: nothing replaces the existing file.
-    const auto target = (dir.Path() / "kept.bmp").string();
-    testsupport::WriteFile(target, "old");
-    {
-        Bitmap bitmap(4, 2);
-        BmpRowWriter writer(target, 4, 2);
-        ASSERT_TRUE(writer.PutRow(0, bitmap.Row(0)));
-        EXPECT_FALSE(writer.PutRow(2, bitmap.Row(0))); // outside the picture
-        EXPECT_FALSE(writer.Commit());
-    }
-    EXPECT_EQ(testsupport::ReadText(target), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 TEST(Bmp, PaletteAndPackedDepths)
@@ -193,4 +161,31 @@ TEST(Bmp, MalformedFilesFailCleanly)
     }
     Bitmap b;
     EXPECT_FALSE(LoadBmpFile("/nonexistent.bmp", b));
+}
+
+TEST(Bmp, PlainFilesReadStraightIntoTheBitmapAsFromMemory)
+{
+    // 5 × 3, 24-bit: rows of 15 bytes padded to 16, the padding not zero.
+    std::vector<uint8_t> rows;
+    for (int i = 0; i < 3 * 16; ++i)
+        rows.push_back(uint8_t(i % 16 == 15 ? 0xAB : i * 5 + 1));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    };
+    const std::vector<uint8_t> whole = MakeBmp(5, 3, 24, 0, {}, rows);
+    const Case cases[] = {
+        { "bottom-up", whole },
+        { "top-down", MakeBmp(5, -3, 24, 0, {}, rows) },
+        { "last row's padding left out", { whole.begin(), whole.end() - 1 } },
+        { "last row cut short (refused)", { whole.begin(), whole.end() - 10 } },
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        const auto path = (dir.Path() / "p.bmp").string();
+        testsupport::WriteFile(path, c.file);
+        Bitmap fromFile, fromMemory;
+        EXPECT_EQ(LoadBmpFile(path, fromFile), LoadBmpMemory(c.file.data(), c.file.size(), fromMemory)) << c.name;
+        EXPECT_EQ(fromFile, fromMemory) << c.name;
+    }
 }

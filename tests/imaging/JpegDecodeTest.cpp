@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "imaging/ImageIO.h"
-#include "imaging/JpegWriter.h"
 #include "imaging/Pixels.h"
 #include "imaging/RowPipe.h"
 #include "imaging/TurboDecode.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;
@@ -194,7 +194,8 @@ TEST(JpegDecode, ProgressFalseAborts)
     const auto jpeg = PatternJpeg(256, 512);
     int calls = 0;
     DecodeOptions options;
-    options.progress = [&](int percent) {
+    options.progress = [&](int percent, int total) {
+        EXPECT_EQ(total, 100);
         EXPECT_GE(percent, 0);
         EXPECT_LE(percent, 100);
         return ++calls < 3;
@@ -204,7 +205,7 @@ TEST(JpegDecode, ProgressFalseAborts)
     EXPECT_EQ(calls, 3);
 
     std::vector<int> seen;
-    options.progress = [&](int percent) {
+    options.progress = [&](int percent, int) {
         seen.push_back(percent);
         return true;
     };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "imaging/JpegWriter.h"
 #include "imaging/JpegYcc.h"
+#include "imaging/RowPipe.h"
+#include "support/JpegWriter.h"
+#include "support/TestSupport.h"
 
 using namespace imaging;
 using testimaging::EncodeJpeg;
@@ -80,4 +83,78 @@ TEST(JpegYcc, DamagedDataFailsWithAMessage)
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(picture.Pixels.empty());
     }
+}
+
+// The streamed reads give the whole decode's rows in order, tell the
+// coding first, and stop when asked (from the start, a row or the progress).
+TEST(JpegYcc, StreamedRowsMatchTheWholeDecode)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "p.jpg").string();
+    testsupport::WriteFile(path, testimaging::PatternJpeg(70, 230));
+    YccPicture whole;
+    ASSERT_EQ(DecodeJpegYcc(path, whole), YccDecodeResult::Ok);
+
+    YccStreamInfo seen;
+    std::vector<uint8_t> rows;
+    int next = 0;
+    ASSERT_EQ(ReadJpegYccRows(
+                  path,
+                  [&](const YccStreamInfo& info) {
+                      seen = info;
+                      return true;
+                  },
+                  [&](int y, const uint8_t* ycc, int width) {
+                      EXPECT_EQ(y, next++);
+                      rows.insert(rows.end(), ycc, ycc + width * 3);
+                      return true;
+                  }),
+        YccDecodeResult::Ok);
+    EXPECT_EQ(seen.Width, 70);
+    EXPECT_EQ(seen.Height, 230);
+    EXPECT_TRUE(seen.StoredAsYcc);
+    EXPECT_EQ(rows, whole.Pixels);
+
+    // On a second thread, in batches.
+    std::vector<uint8_t> batches(whole.Pixels.size());
+    std::vector<int> percents;
+    ASSERT_EQ(StreamJpegYcc(
+                  path, {},
+                  [&](int first, int count, int width, const uint8_t* ycc) {
+                      std::copy_n(ycc, size_t(count) * width * 3, batches.begin() + size_t(first) * width * 3);
+                  },
+                  [&](int done, int total) {
+                      const int percent = int(int64_t(done) * 100 / total);
+                      percents.push_back(percent);
+                      return true;
+                  }),
+        YccDecodeResult::Ok);
+    EXPECT_EQ(batches, whole.Pixels);
+    EXPECT_EQ(percents, (std::vector<int> { 0, 43, 86 }));
+
+    std::string error;
+    EXPECT_EQ(ReadJpegYccRows(
+                  path, [](const YccStreamInfo&) { return false; }, {}, &error),
+        YccDecodeResult::Failed);
+    EXPECT_EQ(error, "stopped");
+    int taken = 0;
+    EXPECT_EQ(
+        ReadJpegYccRows(path, {}, [&](int, const uint8_t*, int) { return ++taken < 5; }), YccDecodeResult::Failed);
+    EXPECT_EQ(taken, 5);
+    EXPECT_EQ(StreamJpegYcc(
+                  path, {}, [](int, int, int, const uint8_t*) {},
+                  [](int done, int total) { return done * 100 < 40 * total; }),
+        YccDecodeResult::Failed);
+
+    const std::string grey = (dir.Path() / "g.jpg").string();
+    testsupport::WriteFile(grey, EncodeJpeg(8, 8, [](int, int, uint8_t* s) { s[0] = 77; }, { JCS_GRAYSCALE }));
+    EXPECT_EQ(ReadJpegYccRows(
+                  grey,
+                  [&](const YccStreamInfo& info) {
+                      seen = info;
+                      return true;
+                  },
+                  [](int, const uint8_t* ycc, int) { return ycc[1] == 128 && ycc[2] == 128; }),
+        YccDecodeResult::Ok);
+    EXPECT_FALSE(seen.StoredAsYcc);
 }

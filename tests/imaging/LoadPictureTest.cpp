@@ -2,8 +2,8 @@
 // reduced and fast decodes, and the failure texts.
 #include <gtest/gtest.h>
 
-#include "imaging/JpegWriter.h"
 #include "imaging/LoadPicture.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -46,6 +46,7 @@ TEST(LoadPicture, ChoosesTheDecoderByContentOrByName)
         { "a.dat", Content::Bmp, false, true, PictureFormat::Bmp },
         { "a.dat", Content::Bmp, true, false, PictureFormat::Unknown },
         { "A.BMP", Content::Bmp, true, true, PictureFormat::Bmp },
+        { "caf\xE9.bmp", Content::Bmp, false, true, PictureFormat::Bmp }, // a name that is not UTF-8
         { "a.nef", Content::Bmp, true, false, PictureFormat::Tiff }, // raw containers are read as TIFF
         { "a.jpg", Content::Junk, false, false, PictureFormat::Unknown },
     };
@@ -90,7 +91,7 @@ TEST(LoadPicture, ReducedFastAndStoppedDecodes)
     EXPECT_EQ(out.BitsPerPixel(), 24);
 
     imaging::PictureLoadOptions stopped;
-    stopped.progress = [](int) { return false; };
+    stopped.progress = [](int, int) { return false; };
     EXPECT_FALSE(imaging::LoadPicture(path, out, stopped));
     EXPECT_TRUE(out.Empty());
 

@@ -9,7 +9,7 @@
 
 #include "imaging/ImageIO.h"
 #include "imaging/Pixels.h"
-#include "imaging/PngWriter.h"
+#include "support/PngWriter.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;
@@ -147,7 +147,8 @@ TEST(Tiff, FirstImageCompositedOnWhite)
     std::vector<int> progress;
     DecodeInfo info;
     DecodeOptions options { 0, 0,
-        [&](int percent) {
+        [&](int percent, int total) {
+            EXPECT_EQ(total, 100);
             progress.push_back(percent);
             return true;
         },
@@ -166,7 +167,7 @@ TEST(Tiff, FirstImageCompositedOnWhite)
     EXPECT_EQ(progress.back(), 100);
 
     // Stopped by the progress callback.
-    options.progress = [](int) { return false; };
+    options.progress = [](int, int) { return false; };
     EXPECT_FALSE(LoadTiffFile(path, b, options));
     EXPECT_TRUE(b.Empty());
 

@@ -4,10 +4,11 @@
 
 #include <filesystem>
 
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/MarkerEdit.h"
 #include "metadata/EmbeddedProfile.h"
 #include "metadata/ExifRead.h"
+#include "support/ExifBuilder.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace jpegtest;
@@ -154,13 +155,13 @@ TEST(MarkerEdit, SegmentsWrittenDroppedAndKept)
         EXPECT_EQ(Codes(e.after), c.codes);
         EXPECT_EQ(ImageData(e.after), ImageData(photo));
     }
-    // The replaced profile: one segment of profile size + 100, the 3,000 bytes then 84 zeros.
+    // The replaced profile: one segment holding exactly the header and the 3,000 bytes, no padding.
     const Bytes added = Edit(photo, add).after;
     const Seg icc = Segments(added)[1];
     ASSERT_EQ(icc.code, 0xE2);
-    EXPECT_EQ(icc.length, 3100u);
+    EXPECT_EQ(icc.length, 2u + 14u + 3000u);
     EXPECT_EQ(Bytes(added.begin() + icc.offset + 18, added.begin() + icc.offset + 18 + 3000), Profile(3000));
-    EXPECT_EQ(Bytes(added.begin() + icc.offset + 3018, added.begin() + icc.offset + 3102), Bytes(84, 0));
+    EXPECT_EQ(Segments(added)[2].offset, icc.offset + 2 + icc.length);
 }
 
 TEST(MarkerEdit, ConvertingToJfifWritesTheEighteenByteHeaderAfterSoi)
@@ -276,12 +277,130 @@ TEST(MarkerEdit, OversizedParts)
     std::string error;
     EXPECT_FALSE(jpegtools::IccSegments({}, segments, error));
     EXPECT_FALSE(jpegtools::IccSegments(Bytes(256 * 65519 + 1, 1), segments, error));
-    EXPECT_TRUE(jpegtools::IccSegments(Bytes(65435, 1), segments, error));
-    EXPECT_EQ(segments.size(), 2u + 65535u); // one padded segment
-    EXPECT_TRUE(jpegtools::IccSegments(Bytes(65436, 1), segments, error));
-    EXPECT_EQ(segments.size(), 4u + 14u + 65436u); // too large for the padding: one bare chunk
+    EXPECT_TRUE(jpegtools::IccSegments(Bytes(65519, 1), segments, error));
+    EXPECT_EQ(segments.size(), 4u + 14u + 65519u); // the largest single segment, no padding
     EXPECT_TRUE(jpegtools::IccSegments(Bytes(65520, 1), segments, error));
     EXPECT_EQ(segments.size(), 2 * (4u + 14u) + 65520u); // two chunks
     EXPECT_FALSE(jpegtools::CommentSegment(std::string(65533, 'a'), segments, error));
     EXPECT_TRUE(jpegtools::CommentSegment(std::string(65532, 'a'), segments, error));
+}
+
+TEST(MarkerEdit, NewSegmentsStandBehindTheLeadingJfifExifAndXmp)
+{
+    // JFIF, the old profile (where this editor used to put it), Exif, XMP.
+    Bytes photo = MakeJpeg({ "photo", 40, 32 });
+    const size_t afterJfif = Segments(photo)[0].offset + 2 + Segments(photo)[0].length;
+    photo = InsertSegment(photo, 0xE1, Payload("http://ns.adobe.com/xap/1.0/", 30), afterJfif);
+    photo = InsertSegment(photo, 0xE1, ExifPayload(1, 40, 32, {}), afterJfif);
+    photo = InsertSegment(photo, 0xE2, IccPayload(Profile(500)), afterJfif);
+    MarkerEdit edit = Unchanged("");
+    edit.icc = IccChange::Replace;
+    edit.profile = Profile(700);
+    edit.comment = "c";
+    const Edited e = Edit(photo, edit);
+    ASSERT_TRUE(e.outcome.Ok()) << e.outcome.error;
+    const std::vector<uint8_t> codes = Codes(e.after);
+    EXPECT_EQ(std::vector<uint8_t>(codes.begin(), codes.begin() + 6),
+        std::vector<uint8_t>({ 0xE0, 0xE1, 0xE1, 0xE2, 0xFE, 0xDB }));
+}
+
+TEST(MarkerEdit, JfifConversionRefusesPicturesThatAreNotYCbCr)
+{
+    // The same YCbCr picture, labelled RGB by an Adobe segment of transform 0, by
+    // components named R, G, B, or with an Adobe segment of transform 1 (YCbCr: allowed).
+    Bytes adobe = exiftest::ToBytes("Adobe");
+    adobe.insert(adobe.end(), { 0, 100, 0, 0, 0, 0, 0 });
+    Bytes adobeYcc = adobe;
+    adobeYcc.back() = 1;
+    const Bytes picture = MakeJpeg({ "photo", 40, 32 });
+    Bytes namedRgb = picture;
+    for (const Seg& s : Segments(picture))
+        if (s.code == 0xC0)
+            for (int i = 0; i < 3; ++i)
+                namedRgb[s.offset + 4 + 6 + 3 * i] = static_cast<uint8_t>("RGB"[i]);
+    const std::pair<Bytes, bool> cases[] = {
+        { InsertSegment(picture, 0xEE, adobe), false },
+        { namedRgb, false },
+        { InsertSegment(picture, 0xEE, adobeYcc), true },
+        { MakeJpeg({ "grey", 40, 32, 1, 1, 1 }), true },
+    };
+    for (const auto& [file, allowed] : cases) {
+        MarkerEdit edit = Unchanged("");
+        edit.toJfif = true;
+        const Edited e = Edit(InsertSegment(file, 0xE1, ExifPayload(1, 40, 32, {})), edit);
+        EXPECT_EQ(e.outcome.Ok(), allowed) << e.outcome.error;
+        if (!allowed) {
+            EXPECT_NE(e.outcome.error.find("JFIF"), std::string::npos);
+            EXPECT_EQ(e.after, e.before);
+        }
+    }
+}
+
+TEST(MarkerEdit, MultiPictureOffsetsFollowTheSegmentsThatChange)
+{
+    const Bytes second = MakeJpeg({ "preview", 24, 16 });
+    Bytes first = InsertSegment(MakeJpeg({ "photo", 40, 32 }), 0xFE, Payload("a comment behind the index", 400));
+    first = InsertSegment(first, 0xE1, ExifPayload(1, 40, 32, {}));
+    const Bytes photo = MakeMpfFile(first, second, Segments(first)[0].offset + 2 + Segments(first)[0].length);
+    MarkerEdit cleared = Unchanged("a comment behind the index"), longer = cleared, jfif = cleared;
+    cleared.comment.clear();
+    longer.comment = std::string(3000, 'x');
+    jfif.toJfif = true; // drops the Exif segment before the index: no offset moves
+    for (const MarkerEdit& edit : { cleared, longer, jfif }) {
+        const Edited e = Edit(photo, edit);
+        ASSERT_TRUE(e.outcome.Ok()) << e.outcome.error;
+        const MpfRead index = ReadMpf(e.after);
+        ASSERT_EQ(index.pictures.size(), 2u);
+        const auto at = e.after.begin() + static_cast<ptrdiff_t>(index.base + index.pictures[1].offset);
+        ASSERT_LE(index.base + index.pictures[1].offset + second.size(), e.after.size());
+        EXPECT_EQ(Bytes(at, at + static_cast<ptrdiff_t>(second.size())), second);
+        EXPECT_EQ(index.pictures[0].size, e.after.size() - second.size());
+    }
+    // An index that cannot be read, with a further picture behind the first: refused, the file kept.
+    Bytes broken = photo;
+    const MpfRead index = ReadMpf(photo);
+    broken[index.base] = 'X'; // no byte order
+    const Edited e = Edit(broken, cleared);
+    EXPECT_EQ(e.outcome.status, jpegtools::SaveOutcome::Failed);
+    EXPECT_NE(e.outcome.error.find("MPF"), std::string::npos);
+    EXPECT_EQ(e.after, broken);
+}
+
+TEST(MarkerEdit, AnEditedCommentKeepsItsEncodingAndLineEnds)
+{
+    const std::string cp932 = "\x93\xFA\x96\x7B\r\n\x95\x78\x8E\x6D\x8E\x52"; // 日本 CR LF 富士山
+    // Behind the file's first comment: the last one is the one readers show.
+    const Bytes photo = InsertSegment(ExifPhoto(), 0xFE, Payload(cp932), Segments(ExifPhoto())[4].offset);
+    struct Case {
+        const char* name;
+        std::string text; // as the editor gives it back
+        std::string bytes; // what the comment segment then holds
+    };
+    const Case cases[] = {
+        { "CP932 with CR LF", "日本\n富士山と湖", "\x93\xFA\x96\x7B\r\n\x95\x78\x8E\x6D\x8E\x52\x82\xC6\x8C\xCE" },
+        // A character CP932 cannot hold: UTF-8 instead, never a replacement character.
+        { "beyond CP932", "日本\n😀", "日本\r\n😀" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkerEdit edit = Unchanged("日本\n富士山"); // as the editor showed the old comment
+        edit.comment = c.text;
+        const Edited e = Edit(photo, edit);
+        ASSERT_TRUE(e.outcome.Ok()) << e.outcome.error;
+        Bytes expected(c.bytes.begin(), c.bytes.end());
+        expected.push_back(0);
+        std::vector<Bytes> comments;
+        for (const Seg& s : Segments(e.after))
+            if (s.code == 0xFE)
+                comments.emplace_back(e.after.begin() + s.offset + 4, e.after.begin() + s.offset + 2 + s.length);
+        EXPECT_EQ(comments, std::vector<Bytes>({ expected }));
+    }
+    // Untouched while the profile changes: both comment segments are copied byte for byte.
+    MarkerEdit edit = Unchanged("日本\n富士山");
+    edit.icc = IccChange::Delete;
+    const Edited e = Edit(photo, edit);
+    ASSERT_TRUE(e.outcome.Ok()) << e.outcome.error;
+    std::string text(e.after.begin(), e.after.end());
+    EXPECT_NE(text.find(cp932), std::string::npos);
+    EXPECT_NE(text.find("old comment"), std::string::npos);
 }

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "fileops/FileOpsFixture.h"
-#include "jpegtools/JpegFixtures.h"
 #include "jpegtools/LosslessRotate.h"
 #include "jpegtools/LosslessTransform.h"
+#include "support/FileOpsFixture.h"
+#include "support/JpegFixtures.h"
 #include "support/TestSupport.h"
 
 using namespace jpegtest;
@@ -41,9 +41,9 @@ jpegtools::SaveRequest Request(const fs::path& path, SaveMode mode)
     r.path = path.string();
     r.mode = mode;
     // The desktop trash stands in as a folder of its own beside the photo.
-    r.trash = [folder = path.parent_path() / "trash"](const std::string& file, std::string&) {
+    r.trash = [folder = path.parent_path() / "trash"](const std::string& file, const std::string& as, std::string&) {
         fs::create_directories(folder);
-        fs::rename(file, folder / fs::path(file).filename());
+        fs::rename(file, folder / fs::path(as).filename());
         return fileops::TrashResult::Trashed;
     };
     return r;
@@ -166,7 +166,7 @@ TEST(RotateFile, FailuresLeaveThePhotoAsItWasAndAreReported)
         testsupport::WriteFile(path, Photo());
         auto request = Request(path, SaveMode::Trashbox);
         for (const auto result : { fileops::TrashResult::NoTrash, fileops::TrashResult::Failed }) {
-            request.trash = [result](const std::string&, std::string& error) {
+            request.trash = [result](const std::string&, const std::string&, std::string& error) {
                 error = "no trash here";
                 return result;
             };

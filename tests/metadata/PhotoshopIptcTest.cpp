@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "metadata/ExifBuilder.h"
 #include "metadata/FileReader.h"
 #include "metadata/JisConvert.h"
 #include "metadata/PhotoshopResources.h"
 #include "metadata/ReadFixture.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <tiffio.h>
 
 #include "imaging/ImageIO.h"
-#include "imaging/PngWriter.h"
 #include "metadata/EmbeddedProfile.h"
 #include "metadata/ExifRead.h"
 #include "metadata/ReadFixture.h"
+#include "support/PngWriter.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(LoadThumbnailFromImage, ByExtension)
     int32_t width = -1, height = -1;
     int progressCalls = 0;
     EXPECT_TRUE(metadata::LoadThumbnailFromImage(
-        (dir.Path() / "a.JPG").string(), thumbnail, width, height, [&](int) { return ++progressCalls > 0; }));
+        (dir.Path() / "a.JPG").string(), thumbnail, width, height, [&](int, int) { return ++progressCalls > 0; }));
     EXPECT_EQ(thumbnail.Width(), 160);
     EXPECT_EQ(thumbnail.Height(), 120);
     EXPECT_EQ(width, -1); // JPEG leaves the size untouched

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "imaging/Bitmap.h"
-#include "metadata/ExifBuilder.h"
 #include "metadata/ExifRead.h"
+#include "support/ExifBuilder.h"
 
 namespace exiftest {
 

@@ -78,3 +78,29 @@ TEST(AtomicFile, AMissingFolderIsReportedByName)
     EXPECT_FALSE(platform::WriteFileAtomically(target, "x", error));
     EXPECT_NE(error.find("x.jpg"), std::string::npos) << error;
 }
+
+TEST(AtomicFile, ReplacesALinkItselfOrTakesOnlyAFreeName)
+{
+    testsupport::TempDir dir;
+    const fs::path real = dir.Path() / "a.jpg", link = dir.Path() / "a_90.jpg";
+    std::ofstream(real) << "photo";
+    fs::create_symlink("a.jpg", link);
+    {
+        // The link is replaced, the file it points to is left alone.
+        platform::AtomicFile file(link.string(), 0644, platform::AtLink::Replace);
+        ASSERT_TRUE(file.Write("turned", 6) && file.Commit()) << file.Error();
+    }
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(link), "turned");
+    EXPECT_EQ(Slurp(real), "photo");
+    {
+        // A name that must be free is not taken once another file has it.
+        platform::AtomicFile file((dir.Path() / "new.jpg").string());
+        ASSERT_TRUE(file.Write("mine", 4));
+        std::ofstream(dir.Path() / "new.jpg") << "theirs";
+        EXPECT_FALSE(file.Commit(false));
+        EXPECT_TRUE(file.NameTaken());
+    }
+    EXPECT_EQ(Slurp(dir.Path() / "new.jpg"), "theirs");
+    EXPECT_EQ(EntryCount(dir.Path()), 3u);
+}

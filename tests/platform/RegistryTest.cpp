@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "platform/Registry.h"
@@ -24,6 +25,20 @@ std::string FileText(const std::filesystem::path& path)
 {
     auto bytes = ReadFile(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs `check` as this user, or for root, as the user nobody in a child process
+// (root reads and writes any file); its result.
+bool AsOrdinaryUser(const std::function<bool()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && check() ? 0 : 1);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(Registry, SavedFileIsRegedit4AndReadsBack)
@@ -269,20 +284,53 @@ TEST(Registry, SaveIntoReadOnlyFolderThrowsAndKeepsTheOldFile)
         }
         return false;
     };
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(trySave());
-    } else {
-        // Root writes anywhere: try as an ordinary user in a child process.
-        pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && trySave() ? 0 : 1);
-        int status = -1;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    // Root writes anywhere: tried as an ordinary user.
+    EXPECT_TRUE(AsOrdinaryUser(trySave));
     ::chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(FileText(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(Registry, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    TempDir dir;
+    const auto path = dir.Path() / "registry.reg";
+    const std::string saved
+        = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Zovide\\Other]\n\"setup_thumbmode\"=dword:00000001\n";
+    WriteFile(path, saved);
+    ::chmod(path.c_str(), 0600);
+    // The folder is open to everyone, so only the file's own permission stands in the way.
+    ::chmod(dir.Path().c_str(), 0777);
+    const auto runOnDefaults = [&] {
+        RegistryStore store(path.string());
+        if (store.ReadError().empty() || store.ReadError().find("registry.reg") == std::string::npos)
+            return false;
+        RegistryKey key(store, "Other");
+        try {
+            key.ReadInteger("setup_thumbmode");
+            return false; // nothing is read from a file that could not be read
+        } catch (const RegistryError&) {
+        }
+        key.WriteInteger("setup_thumbmode", 0);
+        try {
+            store.Save();
+        } catch (const RegistryError&) {
+            return true;
+        }
+        return false;
+    };
+    if (::geteuid() != 0)
+        ::chmod(path.c_str(), 0);
+    // Root reads everything: run as an ordinary user.
+    EXPECT_TRUE(AsOrdinaryUser(runOnDefaults));
+    ::chmod(path.c_str(), 0600);
+    ::chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(FileText(path), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    // A missing file is a first start, not an error.
+    RegistryStore fresh((dir.Path() / "none.reg").string());
+    EXPECT_TRUE(fresh.ReadError().empty());
 }
 
 TEST(Registry, SaveOverAFolderInTheWayThrows)

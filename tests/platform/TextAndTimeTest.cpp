@@ -46,6 +46,33 @@ TEST(TextCodec, DecodeTextPrefersUtf8ThenCp932)
     EXPECT_EQ(DecodeText(""), "");
 }
 
+TEST(TextCodec, AnEditedTextGoesBackToTheEncodingItWasShownFrom)
+{
+    const std::string sjisName = "\x93\xFA\x96\x7B.jpg"; // 日本.jpg in CP932
+    struct Case {
+        std::string original;
+        std::string edited;
+        bool ok;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        { sjisName, "日本語.jpg", true, "\x93\xFA\x96\x7B\x8C\xEA.jpg" },
+        { sjisName, "①～ｶ.jpg", true, "\x87\x40\x81\x60\xB6.jpg" }, { sjisName, "photo.jpg", true, "photo.jpg" },
+        { sjisName, "📷.jpg", false, "" }, // no CP932 form
+        { "\x93\xFA\xFF.jpg", "日\xEF\xBF\xBD-2.jpg", false, "" }, // U+FFFD stands for a byte that is gone
+        { kNihongoUtf8 + ".jpg", "📷.jpg", true, "📷.jpg" }, // a UTF-8 name stays UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edited);
+        std::string out;
+        EXPECT_EQ(EncodeLike(c.original, c.edited, out), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(out, c.encoded);
+            EXPECT_EQ(DecodeText(out), c.edited);
+        }
+    }
+}
+
 TEST(TextCodec, ValidityAndRepair)
 {
     struct Case {

@@ -2,9 +2,11 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -75,6 +77,26 @@ std::string ReadText(const std::filesystem::path& path)
 {
     const auto bytes = ReadFile(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::filesystem::path WriteArgvRecorder(const std::filesystem::path& folder, const std::string& name)
+{
+    const std::filesystem::path script = folder / name;
+    WriteFile(script,
+        std::string("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$RECORDER_OUT.part\"\n"
+                    "/bin/mv \"$RECORDER_OUT.part\" \"$RECORDER_OUT\"\nexit \"${RECORDER_EXIT:-0}\"\n"));
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+std::optional<std::string> WaitForFileText(const std::filesystem::path& path)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (std::filesystem::exists(path))
+            return ReadText(path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path SamplesDir()

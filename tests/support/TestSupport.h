@@ -44,6 +44,14 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path);
 // A file's content as text.
 std::string ReadText(const std::filesystem::path& path);
 
+// Writes an executable shell script `name` into folder that records its arguments,
+// each followed by a NUL byte, in the file named by the environment variable
+// RECORDER_OUT (put in place whole, by a rename), then exits with the status
+// RECORDER_EXIT (0 when unset). It needs no PATH.
+std::filesystem::path WriteArgvRecorder(const std::filesystem::path& folder, const std::string& name);
+// The file's content once it exists (polling for up to five seconds); nullopt when it never appears.
+std::optional<std::string> WaitForFileText(const std::filesystem::path& path);
+
 // The largest resident memory of this process so far, in bytes: a test that
 // runs in its own process measures what one call costs.
 uint64_t PeakMemoryBytes();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "metadata/ExifBuilder.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 

@@ -1,7 +1,7 @@
 // voviro-tool rotate and markers: their lines and exit codes.
 #include <gtest/gtest.h>
 
-#include "imaging/JpegWriter.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 
@@ -60,4 +60,22 @@ TEST(MarkersTool, ListsSegmentsAndEditsThem)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.rfind("failed: ", 0), 0u);
     EXPECT_EQ(tooltest::RunTool({ "markers", file.string(), "--delete-icc", "--icc", "p.icc" }).exitCode, 2);
+}
+
+TEST(MarkersTool, ExportReplacesAnExistingFileOnlyWithYes)
+{
+    testsupport::TempDir dir;
+    const fs::path file = dir.Path() / "m.jpg", profile = dir.Path() / "p.icc", out = dir.Path() / "out.icc";
+    testsupport::WriteFile(file, testimaging::PatternJpeg(16, 16));
+    const std::vector<uint8_t> bytes(3000, 9);
+    testsupport::WriteFile(profile, bytes);
+    ASSERT_EQ(tooltest::RunTool({ "markers", file.string(), "--icc", profile.string() }).exitCode, 0);
+    testsupport::WriteFile(out, std::string("mine"));
+    auto run = tooltest::RunTool({ "markers", file.string(), "--export-icc", out.string() });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out.rfind("failed: ", 0), 0u) << run.out;
+    EXPECT_EQ(testsupport::ReadText(out), "mine");
+    run = tooltest::RunTool({ "markers", file.string(), "--export-icc", out.string(), "--yes" });
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(testsupport::ReadFile(out), bytes);
 }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "colour/ColourManagement.h"
-#include "colour/ColourTestSupport.h"
 #include "imaging/ImageIO.h"
-#include "imaging/JpegWriter.h"
 #include "imaging/LoadPicture.h"
+#include "support/ColourTestSupport.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 
@@ -94,7 +94,7 @@ TEST_F(ViewToolTest, ModesAndColourManagementPrintTheirStatus)
     EXPECT_EQ(p[0], p[2]);
     EXPECT_EQ(p[1], p[2]);
 
-    const std::vector<std::vector<std::string>> wrong = { { "view", photo }, { "view", photo, "--out", "x.jpg" },
+    const std::vector<std::vector<std::string>> wrong = { { "view", photo }, { "view", photo, "--out", "x.gif" },
         { "view", photo, "--out", out, "--mode", "z" }, { "view", photo, "--out", out, "--intent", "4" },
         { "view", photo, "--out", out, "--mode", "r", "--monitor", monitor } };
     for (const auto& args : wrong)
@@ -106,8 +106,6 @@ TEST_F(ViewToolTest, ModesAndColourManagementPrintTheirStatus)
 // the one the viewer makes by decoding first and converting afterwards.
 TEST_F(ViewToolTest, ConvertingWhileDecodingGivesTheViewersPicture)
 {
-    const std::string out = (dir.Path() / "out.bmp").string();
-    ASSERT_EQ(RunTool({ "view", photo, "--out", out, "--monitor", monitor, "--input", "AdobeRGB" }).exitCode, 0);
     imaging::Bitmap source, expected;
     imaging::PictureLoadOptions load;
     load.fastJpeg = true;
@@ -118,11 +116,17 @@ TEST_F(ViewToolTest, ConvertingWhileDecodingGivesTheViewersPicture)
     settings.UseWB = false;
     const colour::PhotoColour colour { photo, 0, 0, nullptr };
     ASSERT_TRUE(colour::ColourManage(settings, &colour, source, expected).converted);
-    const imaging::Bitmap got = Output(out);
-    ASSERT_EQ(got.Width(), expected.Width());
-    ASSERT_EQ(got.Height(), expected.Height());
-    for (int y = 0; y < got.Height(); ++y)
-        ASSERT_TRUE(std::equal(got.Row(y), got.Row(y) + 3 * got.Width(), expected.Row(y))) << "row " << y;
+    // The rows go to the writer as they come, in any of its lossless formats.
+    for (const char* name : { "out.bmp", "out.png", "out.tif" }) {
+        const std::string out = (dir.Path() / name).string();
+        ASSERT_EQ(RunTool({ "view", photo, "--out", out, "--monitor", monitor, "--input", "AdobeRGB" }).exitCode, 0);
+        imaging::Bitmap got;
+        ASSERT_TRUE(imaging::LoadPicture(out, got, {})) << name;
+        ASSERT_EQ(got.Width(), expected.Width());
+        ASSERT_EQ(got.Height(), expected.Height());
+        for (int y = 0; y < got.Height(); ++y)
+            ASSERT_TRUE(std::equal(got.Row(y), got.Row(y) + 3 * got.Width(), expected.Row(y))) << name << " row " << y;
+    }
 }
 
 // jpgicc writes a JPEG, so only the insides of the flat patches are compared.

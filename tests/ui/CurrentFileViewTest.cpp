@@ -1,6 +1,7 @@
 // The panels' view of the current file: what the window tells a registered
 // view when a folder opens, a file is selected, its thumbnail arrives, the list
-// loses its selection, the information pane is hidden, and a picture opens.
+// loses its selection, the information pane is hidden, and a picture opens or
+// is turned.
 #include <QApplication>
 #include <QTreeView>
 #include <chrono>
@@ -82,11 +83,17 @@ TEST_F(CurrentFileViewTest, ListWithoutSelectionEmptiesTheViews)
     EXPECT_EQ(panel.Last(), "");
 }
 
-TEST_F(CurrentFileViewTest, OpeningAPictureTellsTheViewsWithTheOrientedPicture)
+TEST_F(CurrentFileViewTest, OpeningAndTurningAPictureTellTheViewsWithTheSourcePicture)
 {
     form->SelectFile(2);
     form->Rolate_90Plus(); // a quarter turn: the opened picture is 10 wide
     form->Open1Click(form->DrawGrid1);
     EXPECT_EQ(panel.opened, (std::vector<std::string> { File(2) }));
-    EXPECT_EQ(panel.openedWidth, 10);
+    EXPECT_EQ(panel.sourceWidth, 10);
+    EXPECT_TRUE(panel.edited.empty());
+
+    // Turning it in the picture view changes the source: the views hear of the turned picture.
+    form->Rolate_90Plus();
+    EXPECT_EQ(panel.edited, (std::vector<std::string> { File(2) }));
+    EXPECT_EQ(panel.sourceWidth, 22);
 }

@@ -11,12 +11,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "fileops/ui/FileOperationDialog.h"
+#include "fileops/ui/FolderTree.h"
 #include "fileops/ui/MoveFilesDialog.h"
 #include "imaging/ImageIO.h"
+#include "platform/PathName.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -215,6 +216,56 @@ TEST_F(FileCommands, RenameKeepsOrAsksAboutTheExtensionAndRefusesAnExistingName)
         }
         EXPECT_EQ(testsupport::ReadFile(File("other.BMP")), otherBytes);
     }
+}
+
+TEST_F(FileCommands, ANameThatIsNotUtf8IsRenamedOnlyWhenEditedAndInItsOwnEncoding)
+{
+    const std::string sjis = "\x93\xFA\x96\x7B.BMP"; // 日本.BMP in CP932
+    const std::string broken = "\x93\xFA\xFF.BMP"; // 日, then a byte CP932 has no character for
+    struct Case {
+        std::string file;
+        std::string typed; // empty: the name as shown, unchanged
+        std::string result; // the name on disk afterwards
+        size_t errors;
+    };
+    const Case cases[] = {
+        { sjis, "", sjis, 0 }, { broken, "", broken, 0 }, { sjis, "日本語.BMP", "\x93\xFA\x96\x7B\x8C\xEA.BMP", 0 },
+        { sjis, "写真", "\x8E\xCA\x90\x5E.BMP", 0 },
+        { sjis, "📷.BMP", sjis, 1 }, // no CP932 form: refused, never written as UTF-8
+        { broken,
+            "日\xEF\xBF\xBD"
+            "2.BMP",
+            broken, 1 }, // U+FFFD stands for a byte that cannot come back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempDir fresh;
+        folder = fresh.Folder();
+        auto form = Window({ c.file });
+        errors.clear();
+        form->SelectFile(0);
+        form->AskNewFileName = [&](QString& name) {
+            if (!c.typed.empty())
+                name = QString::fromStdString(c.typed);
+            return true;
+        };
+        form->R6Click();
+        Strings names;
+        for (const auto& entry : fs::directory_iterator(fresh.Path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, Strings { c.result });
+        EXPECT_EQ(errors.size(), c.errors);
+    }
+    // A drag carries the name's own bytes.
+    TempDir fresh;
+    folder = fresh.Folder();
+    auto form = Window({ sjis });
+    QList<QUrl> dragged;
+    form->RunFileDrag = [&](QMimeData* data) { dragged = data->urls(); };
+    form->SelectFile(0);
+    form->StartFileDrag();
+    ASSERT_EQ(dragged.size(), 1);
+    EXPECT_EQ(dragged[0].toEncoded().toStdString(), "file://" + platform::PercentEncodePath(File(sjis)));
 }
 
 TEST_F(FileCommands, DeletingAMiddleFileShowsTheNextAndTheLastInPictureModeGoesBackToBrowsing)

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/FolderTree.h"
 #include "fileops/FaultHooks.h"
 #include "fileops/ui/FileOperationDialog.h"
+#include "fileops/ui/FolderTree.h"
 #include "fileops/ui/MoveFilesDialog.h"
 #include "fileops/ui/ReplaceQuestion.h"
 #include "support/TestSupport.h"

@@ -6,10 +6,10 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "app/FolderModel.h"
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
 #include "catalogue/ui/CatalogueListModel.h"
+#include "fileops/ui/FolderModel.h"
+#include "fileops/ui/FolderTree.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

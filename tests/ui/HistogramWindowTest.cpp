@@ -1,6 +1,7 @@
 // The histogram panel in the window: a preview from the thumbnail, the
 // automatic calculation storing the full histogram, the stored one shown at
-// once next time, and the recalculation of the current file in place.
+// once next time, the recalculation of the current file in place, and the
+// tables of a picture turned in the picture view.
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -8,6 +9,8 @@
 
 #include "analysis/ui/HistogramFrame.h"
 #include "app/MainForm.h"
+#include "app/PictureOnScreen.h"
+#include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
@@ -90,4 +93,34 @@ TEST_F(HistogramWindowTest, PreviewThenAutomaticFullHistogramThenStoredAtOnce)
     form->THistogramFrame1N5Click();
     EXPECT_EQ(HistState(1), 10);
     EXPECT_EQ(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
+}
+
+TEST_F(HistogramWindowTest, ATurnInThePictureViewShowsTheTurnedPicturesTablesUntilTheFileOpensAgain)
+{
+    THistogramFrame& panel = *form->THistogramFrame1;
+    const auto blocks = [](const analysis::TVX_Histogram& h) {
+        std::vector<uint8_t> out(analysis::kLevelCountsBytes + analysis::kHueCountsBytes);
+        h.SaveLevelCounts(out.data());
+        h.SaveHueCounts(out.data() + analysis::kLevelCountsBytes);
+        return out;
+    };
+    form->SelectFile(1);
+    form->Open1Click(form->DrawGrid1);
+    // Opening leaves the thumbnail's preview.
+    EXPECT_LT(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
+
+    // The panel is hidden behind the picture view; it counts the turned picture when it shows again.
+    form->Rolate_90Plus();
+    form->N5Click();
+    ASSERT_TRUE(panel.isVisible());
+    analysis::TVX_Histogram turned;
+    turned.Compute(form->Picture->Source());
+    ASSERT_EQ(form->Picture->Source().Width(), 200);
+    EXPECT_EQ(blocks(panel.VX_Histogram1), blocks(turned));
+    EXPECT_EQ(panel.CurrentFile, File(1));
+
+    // The file opened again is the file's own picture: its preview comes back.
+    form->Open1Click(form->DrawGrid1);
+    form->N5Click();
+    EXPECT_LT(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
 }

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "colour/ColourTestSupport.h"
 #include "colour/ui/ICCDialog.h"
+#include "support/ColourTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

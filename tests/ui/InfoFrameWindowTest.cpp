@@ -9,8 +9,8 @@
 #include "app/MainActions.h"
 #include "app/MainForm.h"
 #include "imaging/ImageIO.h"
-#include "metadata/ExifBuilder.h"
 #include "metadata/ui/InfoFrame.h"
+#include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

@@ -77,6 +77,19 @@ TEST_F(DialogTest, MarkerEditorEnablesOkOnlyWhenSomethingChanges)
             }
             EXPECT_EQ(dialog.Mode(), jpegtools::SaveMode::Rewrite);
         }
+    // A comment with CR LF line ends, as a Windows program writes it, is shown
+    // with LF: untouched, it counts as unchanged and OK stays disabled.
+    {
+        TEditMakerDialog dialog;
+        dialog.Setup(true, true, QStringLiteral("一行目\r\n二行目\r\n"));
+        EXPECT_EQ(dialog.comment->toPlainText(), QStringLiteral("一行目\n二行目\n"));
+        EXPECT_FALSE(dialog.ElGraphicButton1->isEnabled());
+        dialog.DelICC->click();
+        jpegtools::MarkerEdit edit;
+        std::string error;
+        ASSERT_TRUE(dialog.Edit(edit, error));
+        EXPECT_FALSE(edit.CommentChanged());
+    }
     // A long comment is cut to 1,023 characters.
     TEditMakerDialog dialog;
     dialog.Setup(true, false, QString());

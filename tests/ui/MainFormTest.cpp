@@ -7,6 +7,12 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/MainForm.h"
 #include "catalogue/ui/CatalogueListModel.h"
@@ -137,7 +143,7 @@ TEST_F(MainFormTest, GroupsStopAtTheFirstMissingOrMistypedNumber)
             "[HKEY_CURRENT_USER\\Software\\Zovide\\Application]\n\"Count\"=dword:7fffffff\n\"Name_0\"=\"GIMP\"\n"
             "\"Path_0\"=\"/usr/bin/gimp\"\n\"Command_0\"=\"\"\n",
             [](TForm1& f) {
-                EXPECT_EQ(f.AppCount, kMaxApplications);
+                EXPECT_EQ(f.AppCount, fileops::kMaxApplications);
                 EXPECT_EQ(f.AppNames[0], "GIMP");
                 EXPECT_EQ(f.AppPaths[0], "/usr/bin/gimp");
             } },
@@ -235,6 +241,53 @@ TEST_F(MainFormTest, EmptyOrVanishedFolderListsNothingAndIgnoresProgress)
     EXPECT_EQ(form.TaskProgress->value(), 0);
     form.FolderOpen(QStringLiteral("/nonexistent/voviro/folder"), false);
     EXPECT_EQ(form.ListModel->ItemCount(), 0);
+}
+
+// Takes the right to read and write every file (root's) from this thread for one scope, so a
+// file's own permissions apply; nothing changes for an ordinary user.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = { saved_[0], saved_[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutFileOverride()
+    {
+        if (dropped_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutFileOverride(const WithoutFileOverride&) = delete;
+    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_ { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved_[2] {};
+    bool dropped_ = false;
+};
+
+TEST_F(MainFormTest, ASettingsFileThatCannotBeReadRunsOnDefaultsSaysSoAndIsNeverWrittenOver)
+{
+    WriteRegistry("[HKEY_CURRENT_USER\\Software\\Zovide\\Main\\Thumbnail]\n\"ThumbnailType\"=dword:00000000\n"
+                  "[HKEY_CURRENT_USER\\Software\\Zovide\\Application]\n\"Count\"=dword:00000001\n"
+                  "\"Name_0\"=\"GIMP\"\n\"Path_0\"=\"/usr/bin/gimp\"\n\"Command_0\"=\"\"\n");
+    const std::string saved = testsupport::ReadText(RegistryPath());
+    ::chmod(RegistryPath().c_str(), 0);
+    {
+        WithoutFileOverride asAUser;
+        TForm1 form;
+        EXPECT_EQ(form.ViewType, 4); // the defaults, not the stored list view
+        form.show(); // said once, on the status bar at start
+        EXPECT_TRUE(form.StatusBarIn->text().contains(QStringLiteral("設定ファイルを読み込めない")))
+            << form.StatusBarIn->text().toStdString();
+        form.close();
+    }
+    ::chmod(RegistryPath().c_str(), 0600);
+    EXPECT_EQ(testsupport::ReadText(RegistryPath()), saved);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settings.Path()), {}), 1);
 }
 
 TEST_F(MainFormTest, CacheFileIsDeletedWithTheWindowAndUnwritableSettingsDoNotBlockClosing)

@@ -16,10 +16,10 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/ui/CatalogueListModel.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -117,11 +117,11 @@ TEST_F(MainWindowMenus, MenusReadAsDesigned)
     EXPECT_EQ(Menu(MainMenu(form, "チャンネル(&C)")),
         "全チャンネル(元画像) [F5] o\nカラーマネジメント [F12] o\n-\n赤(&R) o\n緑(&G) o\n青(&B) o\n-\n"
         "白飛び域 [F6] o\n赤飛び域 [F7] o\n緑飛び域 [F8] o\n青飛び域 [F9] o\n-\n"
-        "YCbCr クリッピング警告 [F10] o\n-\n色管理の設定");
+        "YCbCr クリッピング警告 [F10] o -\n-\n色管理の設定");
     EXPECT_EQ(Menu(MainMenu(form, "画像処理(&I)")),
-        "画像補正(&P)\n-\n近似画素ぼかし(&B)\nアスペクト比固定トリミング(&A)\n長時間露光ノイズ除去(&N)\n"
-        "拡大縮小(&Z)\n回転(&R)\n  回転なし v\n  90度回転 o\n  180度回転 o\n  270度回転 o\n-\n"
-        "現在のチャンネルを保存(&S)");
+        "画像補正(&P) -\n-\n近似画素ぼかし(&B) -\nアスペクト比固定トリミング(&A) -\n長時間露光ノイズ除去(&N) -\n"
+        "拡大縮小(&Z) -\n回転(&R)\n  回転なし v\n  90度回転 o\n  180度回転 o\n  270度回転 o\n-\n"
+        "現在のチャンネルを保存(&S) -");
     EXPECT_EQ(Menu(MainMenu(form, "ツール(&A)")),
         "ロスレス回転実行(&L) -\nJPEGマーカー編集(&M) -\nヒストグラム再計算(&H)\nファイル名変更(&M)\n削除(&D)\n-\n"
         "フォルダ新規作成(&C)\n-\nアプリケーション登録(&R)\nオプション(&O)\n-");

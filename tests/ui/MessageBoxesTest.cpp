@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/MessageBoxes.h"
+#include "platform/ui/MessageBoxes.h"
 #include "ui/UiTestSupport.h"
 
 TEST(MessageBoxes, EveryStandardButtonIsJapanese)

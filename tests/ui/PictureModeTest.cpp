@@ -1,7 +1,8 @@
 // The picture view as the main window drives it: opening and going back, the
 // load paths and their failures, zoom steps, stepping with the wrap-around
 // questions, held keys, the per-file orientation, turning and flipping the
-// cached thumbnail, and copying to the clipboard.
+// cached thumbnail, copying to the clipboard, and when the picture commands
+// are enabled.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -15,11 +16,12 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/BitmapUtils.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
 #include "imaging/JpegEncode.h"
+#include "imaging/ui/PictureView.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -131,7 +133,7 @@ TEST_F(PictureMode, OpeningSwitchesMenusAndGoingBackRestoresThem)
     EXPECT_EQ(form->windowTitle().toStdString(), "Voviro - " + photos.Folder());
     EXPECT_FALSE(form->Actions->N5->isEnabled());
     EXPECT_FALSE(form->Actions->ZoomSub->isEnabled());
-    EXPECT_TRUE(form->Actions->N55->isEnabled()) << "stays enabled once a picture was shown";
+    EXPECT_FALSE(form->Actions->N55->isEnabled()) << "saving needs a picture on screen";
     EXPECT_TRUE(form->Actions->SortSub->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), form->DrawGrid1);
 }
@@ -164,6 +166,42 @@ TEST_F(PictureMode, UnreadableFilesShowTheErrorAndTruncatedOnesWhatWasDecoded)
         form->N5Click();
         EXPECT_FALSE(form->PictureMode());
     }
+}
+
+TEST_F(PictureMode, PictureCommandsFollowTheViewThePictureAndTheFile)
+{
+    testsupport::WriteFile(File("a.jpg"), JpegBytes(32, 24));
+    testsupport::WriteFile(File("b.jpg"), std::string("\xFF\xD8\xFF\xE0 not really a JPEG", 24));
+    WriteMarkedBmp(File("c.bmp"), 4, 2);
+    auto form = Window();
+    TMainActions& a = *form->Actions;
+    // Enabled entries among: save, blur, clipping check, red channel, YCbCr warning, rotation submenu.
+    const auto enabled = [&] {
+        std::string out;
+        for (QAction* x : { a.N55, a.N57, a.TOBI_All, a.CHANNEL_R, a.YCbCrWarning, a.N66 })
+            out += x->isEnabled() ? '1' : '0';
+        return out;
+    };
+    form->SelectFile(2); // browsing, a BMP file
+    EXPECT_EQ(enabled(), "001101");
+    form->SelectFile(0); // browsing, a JPEG file
+    EXPECT_EQ(enabled(), "001111");
+    form->Open1Click(form->DrawGrid1);
+    EXPECT_EQ(enabled(), "111111");
+    form->NextFile(form->DrawGrid1); // a JPEG that fails to load: nothing to save or process
+    EXPECT_EQ(enabled(), "001111");
+    form->NextFile(form->DrawGrid1);
+    EXPECT_EQ(enabled(), "111101");
+
+    // A 32-bit picture has no channel views until a command's guard makes it 24-bit.
+    form->Picture->Open(imaging::Bitmap(4, 2, 32));
+    form->UpdatePictureCommands();
+    EXPECT_EQ(enabled(), "110001");
+    ASSERT_TRUE(form->Picture->PrepareEdit());
+    EXPECT_EQ(enabled(), "111101");
+
+    form->N5Click();
+    EXPECT_EQ(enabled(), "001101");
 }
 
 TEST_F(PictureMode, FastPathTakesJpgAndJpegInAnyCase)
@@ -337,8 +375,7 @@ TEST_F(PictureMode, TurningAndFlippingRewriteTheCachedThumbnail)
     form->RolateTool2Click();
     EXPECT_EQ(form->ImageEn1->Bitmap().Width(), 2);
     EXPECT_TRUE(IsRed(form->ImageEn1->Bitmap(), 0, 3));
-    ASSERT_NE(form->SourcePicture, nullptr);
-    EXPECT_EQ(*form->SourcePicture, form->ImageEn1->Bitmap());
+    EXPECT_EQ(form->Picture->Source(), form->ImageEn1->Bitmap());
 }
 
 TEST_F(PictureMode, CopyInBrowsingModeOpensThePhotoFirst)

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 

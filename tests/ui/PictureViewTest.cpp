@@ -1,4 +1,4 @@
-#include "app/PictureView.h"
+#include "imaging/ui/PictureView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -230,7 +230,7 @@ TEST_F(PictureViewTest, TurnsChangeDisplayedPicture)
     EXPECT_EQ(view.ToImage().pixel(5, 5), qRgb(0, 0, 255));
 }
 
-TEST_F(PictureViewTest, AFittedPictureStaysFittedWhenTurnedAndAZoomedOneKeepsItsZoom)
+TEST_F(PictureViewTest, AFittedPictureStaysFittedWhenTurnedOrReplacedAndAZoomedOneKeepsItsZoom)
 {
     view.SetBitmap(Quadrants(4000, 1000));
     view.Fit();
@@ -239,6 +239,16 @@ TEST_F(PictureViewTest, AFittedPictureStaysFittedWhenTurnedAndAZoomedOneKeepsIts
     EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
     view.SetZoom(50);
     view.RotateClockwise(1);
+    EXPECT_DOUBLE_EQ(view.Zoom(), 50);
+
+    // Another picture in its place follows the same rule; the one shown before comes back whole.
+    view.Fit();
+    const imaging::Bitmap before = view.ExchangeBitmap(Quadrants(300, 2000));
+    EXPECT_EQ(before.Width(), 4000);
+    EXPECT_EQ(before.Height(), 1000);
+    EXPECT_DOUBLE_EQ(view.Zoom(), imaging::FitZoom(300, 2000, 800, 600));
+    view.SetZoom(50);
+    view.ExchangeBitmap(Quadrants(100, 100));
     EXPECT_DOUBLE_EQ(view.Zoom(), 50);
 }
 
@@ -287,27 +297,6 @@ TEST_F(PictureViewTest, ForwardsKeysAndArrowsNeverScroll)
     EXPECT_EQ(pressed, (std::vector<int> { Qt::Key_Right, Qt::Key_Space, Qt::Key_Escape }));
     EXPECT_EQ(released, pressed);
     EXPECT_EQ(view.horizontalScrollBar()->value(), x0);
-}
-
-TEST_F(PictureViewTest, LoadFileRecognisesContentAndReportsFailure)
-{
-    testsupport::TempDir dir;
-    const auto bmp = dir.Path() / "picture.jpg"; // a BMP under a misleading name
-    ASSERT_TRUE(imaging::SaveBmpFile(bmp.string(), Quadrants(30, 20)));
-    ASSERT_TRUE(view.LoadFile(QString::fromStdString(bmp.string())));
-    EXPECT_EQ(view.Bitmap().Width(), 30);
-
-    const auto junk = dir.Path() / "junk.png";
-    testsupport::WriteFile(junk, std::string("not a picture"));
-    EXPECT_FALSE(view.LoadFile(QString::fromStdString(junk.string())));
-    EXPECT_TRUE(view.IsEmpty());
-    EXPECT_FALSE(view.LoadFile(QString::fromStdString((dir.Path() / "missing.bmp").string())));
-
-    // A name that is not valid UTF-8 opens by its own bytes.
-    const std::string odd = (dir.Path() / "caf\xE9.bmp").string();
-    ASSERT_TRUE(imaging::SaveBmpFile(odd, Quadrants(7, 5)));
-    ASSERT_TRUE(view.LoadFile(odd));
-    EXPECT_EQ(view.Bitmap().Width(), 7);
 }
 
 namespace {

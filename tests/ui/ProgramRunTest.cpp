@@ -7,14 +7,15 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "app/FolderTree.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
 #include "app/StartPath.h"
+#include "fileops/ui/FolderTree.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -97,5 +98,41 @@ TEST_F(ProgramRunTest, TerminationSignalsCloseCleanly)
         const auto* path = saved.Find("Main\\Folder", "Path");
         ASSERT_NE(path, nullptr) << "the settings were not written";
         EXPECT_EQ(std::get<std::string>(*path) + "/", photos.Folder());
+    }
+}
+
+TEST(ProgramStart, VersionAndAMissingDisplayAreToldOnTheTerminal)
+{
+    const auto run = [](const QStringList& args, const std::function<void(QProcessEnvironment&)>& adjust) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        adjust(env);
+        program.setProcessEnvironment(env);
+        program.start(VOVIRO_APP_PATH, args);
+        EXPECT_TRUE(program.waitForFinished(20000));
+        return std::make_tuple(program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError()));
+    };
+    const auto noDisplay = [](QProcessEnvironment& env) {
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(name);
+    };
+    // The version needs no display either.
+    const auto [versionCode, version, versionErrors] = run({ "--version" }, noDisplay);
+    EXPECT_EQ(versionCode, 0);
+    EXPECT_EQ(version, QStringLiteral("Voviro 1.12\n"));
+
+    for (const char* platform : { "", "xcb" }) {
+        SCOPED_TRACE(platform);
+        const auto [code, out, errors] = run({}, [&](QProcessEnvironment& env) {
+            noDisplay(env);
+            if (*platform)
+                env.insert("QT_QPA_PLATFORM", platform);
+        });
+        EXPECT_EQ(code, 2);
+        EXPECT_TRUE(errors.contains(QStringLiteral("画面 (ディスプレイ) が見つからない"))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("xvfb-run"))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("scripts/screenshot.sh"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Reinstalling"))) << errors.toStdString();
     }
 }

@@ -61,7 +61,7 @@ void CountDecodes(TForm1& form, std::atomic<int>& decodes)
 {
     form.ThumbnailMakerSetup = [&decodes](catalogue::TThumbnailMakerOptions& o) {
         o.readers.LoadPictureInBox = [&decodes, inner = o.readers.LoadPictureInBox](const std::string& name, int box,
-                                         catalogue::TBoxedPicture& out, const imaging::ProgressFn& progress) {
+                                         catalogue::TBoxedPicture& out, const platform::Progress& progress) {
             ++decodes;
             return inner(name, box, out, progress);
         };

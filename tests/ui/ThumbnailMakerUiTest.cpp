@@ -135,9 +135,9 @@ TEST_F(ThumbnailMakerUi, AnotherFolderStopsALongDecodeAndNoOldProgressArrives)
     const std::string longFile = first.Folder() + "p005.bmp";
     // File 5 of the first folder decodes "forever" until the abort hook stops it
     // (through the shared thumbnail cache or without it).
-    const auto longDecode = [&](const imaging::ProgressFn& progress) {
+    const auto longDecode = [&](const platform::Progress& progress) {
         inLongDecode = true;
-        while (progress(10))
+        while (progress(10, 100))
             std::this_thread::sleep_for(1ms);
         aborted = true;
         return false;
@@ -145,12 +145,12 @@ TEST_F(ThumbnailMakerUi, AnotherFolderStopsALongDecodeAndNoOldProgressArrives)
     form.ThumbnailMakerSetup = [&](catalogue::TThumbnailMakerOptions& o) {
         auto load = o.readers.LoadThumbnailFromImage;
         o.readers.LoadThumbnailFromImage = [&, load](const std::string& name, imaging::Bitmap& b, int32_t& w,
-                                               int32_t& h, const imaging::ProgressFn& progress) {
+                                               int32_t& h, const platform::Progress& progress) {
             return name != longFile ? load(name, b, w, h, progress) : longDecode(progress);
         };
         auto inBox = o.readers.LoadPictureInBox;
         o.readers.LoadPictureInBox = [&, inBox](const std::string& name, int box, catalogue::TBoxedPicture& out,
-                                         const imaging::ProgressFn& progress) {
+                                         const platform::Progress& progress) {
             return name != longFile ? inBox(name, box, out, progress) : longDecode(progress);
         };
     };

@@ -68,10 +68,10 @@ void RecordingView::CurrentFileChanged(const TCurrentFile& file)
     changes.push_back(NameOf(file));
 }
 
-void RecordingView::PictureOpened(const TCurrentFile& file, const imaging::Bitmap& source)
+void RecordingView::PictureChanged(const TCurrentFile& file, const imaging::Bitmap& source, TPictureChange change)
 {
-    opened.push_back(NameOf(file));
-    openedWidth = source.Width();
+    (change == TPictureChange::Opened ? opened : edited).push_back(NameOf(file));
+    sourceWidth = source.Width();
 }
 
 } // namespace uitest

@@ -27,16 +27,18 @@ void TypeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoM
 void WaitForThumbnails(TForm1& form);
 
 // A panel stand-in that writes down what the window tells it: the file name
-// (empty for "no file") of each change and of each opened picture.
+// (empty for "no file") of each change, of each opened picture and of each
+// edited one, with the width of the last source picture it was given.
 class RecordingView : public ICurrentFileView {
 public:
     void CurrentFileChanged(const TCurrentFile& file) override;
-    void PictureOpened(const TCurrentFile& file, const imaging::Bitmap& source) override;
+    void PictureChanged(const TCurrentFile& file, const imaging::Bitmap& source, TPictureChange change) override;
     std::string Last() const { return changes.empty() ? std::string("(none)") : changes.back(); }
 
     std::vector<std::string> changes;
     std::vector<std::string> opened;
-    int openedWidth = 0;
+    std::vector<std::string> edited;
+    int sourceWidth = 0;
 };
 
 // Opens a folder in the window and serves events until its thumbnail maker has

@@ -1,6 +1,7 @@
 // The channel, clipping and colour-management views as the window drives
 // them: commands from the browser and the picture, check marks, the status
-// texts, the blink with Timer2, and the settings dialog's reconversion.
+// texts, the blink with Timer2 (and a turn while it blinks), and the settings
+// dialog's reconversion.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -10,11 +11,13 @@
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
-#include "app/PictureView.h"
+#include "app/PictureOnScreen.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
-#include "colour/ColourTestSupport.h"
 #include "colour/ui/ICCDialog.h"
+#include "imaging/BitmapTransform.h"
 #include "imaging/ImageIO.h"
+#include "imaging/ui/PictureView.h"
+#include "support/ColourTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -112,7 +115,7 @@ TEST_F(ViewModesUi, AClippingCheckBlinksTenStepsAndEndsOnThePhoto)
     form->Actions->CHANNEL_G->trigger();
     form->Actions->TOBI_R->trigger();
     EXPECT_TRUE(form->Timer2->isActive());
-    EXPECT_EQ(form->Timer2Tag, 9); // one step ran at once
+    EXPECT_EQ(form->Picture->BlinkTag(), 9); // one step ran at once
     EXPECT_TRUE(form->ChannelPl->text().isEmpty());
     EXPECT_EQ(Shown(), original); // tag 10: the photo
     form->Timer2Timer();
@@ -135,6 +138,30 @@ TEST_F(ViewModesUi, AClippingCheckBlinksTenStepsAndEndsOnThePhoto)
     EXPECT_EQ(At(Shown(), 0, 0), (Rgb { 30, 30, 30 }));
 }
 
+TEST_F(ViewModesUi, TurningWhileAClippingCheckBlinksTurnsThePhotoNotTheBlinkFrame)
+{
+    form->Open1Click(form->DrawGrid1);
+    form->Actions->TOBI_All->trigger();
+    form->Timer2Timer(); // the all-channel check: the clipped half is black now
+    ASSERT_TRUE(form->Timer2->isActive());
+    ASSERT_EQ(At(Shown(), 0, 0), (Rgb { 0, 0, 0 }));
+    uitest::TypeKey(form->ImageEn1, Qt::Key_Up); // turns right when let go
+    imaging::Bitmap turned = original;
+    imaging::RotateClockwise(turned, 1);
+    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_EQ(Shown(), turned);
+    EXPECT_EQ(form->Picture->Source(), turned);
+    EXPECT_EQ(Checked(), std::vector<QAction*> { form->Actions->CHANNEL_ALL });
+
+    // The next check marks the turned photo and ends on it.
+    form->Actions->TOBI_R->trigger();
+    form->Timer2Timer();
+    EXPECT_EQ(At(Shown(), 0, 0), (Rgb { 0, 215, 225 }));
+    while (form->Timer2->isActive())
+        form->Timer2Timer();
+    EXPECT_EQ(Shown(), turned);
+}
+
 TEST_F(ViewModesUi, ColourManagementAndItsSettingsDialog)
 {
     form->Open1Click(form->DrawGrid1);
@@ -148,7 +175,8 @@ TEST_F(ViewModesUi, ColourManagementAndItsSettingsDialog)
     EXPECT_TRUE(form->TaskLabel->text().isEmpty());
 
     const std::string monitor = colourtest::WriteProfile(photos.Path(), "wide.icc", colourtest::WideRgbProfileBytes());
-    form->ICCDialogHook = [&](TICCDialog& dialog) {
+    form->RunDialog = [&](QDialog& shown) {
+        auto& dialog = dynamic_cast<TICCDialog&>(shown);
         dialog.openicmfile("AdobeRGB");
         dialog.openicmfile2(monitor);
         return true;
@@ -164,8 +192,8 @@ TEST_F(ViewModesUi, ColourManagementAndItsSettingsDialog)
     EXPECT_NE(Shown(), original);
 
     // Cancel changes nothing.
-    form->ICCDialogHook = [](TICCDialog& dialog) {
-        dialog.openicmfile("NTSC");
+    form->RunDialog = [](QDialog& shown) {
+        dynamic_cast<TICCDialog&>(shown).openicmfile("NTSC");
         return false;
     };
     form->N43Click();

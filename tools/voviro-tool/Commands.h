@@ -14,6 +14,7 @@ int RunHistogram(const std::vector<std::string>& args);
 int RunPanel(const std::vector<std::string>& args);
 int RunView(const std::vector<std::string>& args);
 int RunFiles(const std::vector<std::string>& args);
+int RunProcess(const std::vector<std::string>& args);
 // Prints the usage line of one sub-command and returns 2.
 int UsageOf(const char* name);
 } // namespace voviro_tool

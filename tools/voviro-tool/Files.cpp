@@ -4,7 +4,9 @@
 //   files trash|protect|unprotect FILE...
 //   files rename [--replace no] FILE NEWNAME
 // One line per file on standard output: "FILE: ok", "FILE: skipped" or
-// "FILE: failed: reason". An existing target is kept unless --replace says
+// "FILE: failed: reason" (a move across file systems that could not keep the
+// file's extended attributes, ACL or owner also says so on standard error,
+// "FILE: warning: ..."). An existing target is kept unless --replace says
 // otherwise (ask: a question per file on standard error, answered on standard
 // input with y, a (yes to all), n or c (cancel)). A file that has no trash is
 // skipped, never deleted. Exit code 0 only when every file was done, 1 when
@@ -133,8 +135,11 @@ int RunFiles(const std::vector<std::string>& args)
     else if (replace == "ask")
         callbacks.askReplace = [](const std::string&, const std::string& target) { return AskOnTerminal(target); };
     const auto results = fileops::RunBatch(op, files, destination, callbacks);
-    for (const auto& item : results)
+    for (const auto& item : results) {
         PrintResult(item.source, item.status, item.error);
+        if (!item.warning.empty())
+            std::fprintf(stderr, "%s: warning: %s\n", item.source.c_str(), item.warning.c_str());
+    }
     return fileops::AllDone(results) ? 0 : 1;
 }
 

@@ -3,7 +3,8 @@
 // without options, the file's segments up to the image data, one a line:
 // offset, marker, length field and identifier, separated by tabs. The options
 // perform the marker editor's changes ("ok NEWPATH" or "failed: reason") or
-// export the embedded profile ("ok OUT" or "failed: reason"). Exit 0 on
+// export the embedded profile ("ok OUT" or "failed: reason"; an existing OUT
+// is replaced only with --yes). Exit 0 on
 // success, 1 on failure, 2 on bad arguments.
 #include <cstdio>
 #include <string>
@@ -97,7 +98,8 @@ int RunMarkers(const std::vector<std::string>& args)
     bool ok = true;
     if (!exportPath.empty()) {
         jpegtools::SaveOutcome outcome;
-        if (jpegtools::ExportEmbeddedProfile(file, exif.IccOffset, exif.IccLength, exportPath, outcome.error)) {
+        if (jpegtools::ExportEmbeddedProfile(
+                file, exif.IccOffset, exif.IccLength, exportPath, outcome.error, request.conform)) {
             outcome.status = jpegtools::SaveOutcome::Saved;
             outcome.newPath = exportPath;
         }

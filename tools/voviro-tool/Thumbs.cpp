@@ -15,9 +15,9 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CellLayout.h"
 #include "catalogue/ThumbnailPass.h"
+#include "imaging/SavePicture.h"
 #include "platform/PathName.h"
 #include "tools/voviro-tool/Commands.h"
-#include "tools/voviro-tool/PngWrite.h"
 #include "tools/voviro-tool/ThumbsView.h"
 
 namespace voviro_tool {
@@ -100,7 +100,7 @@ int RunThumbs(const std::vector<std::string>& args)
         const bool has = record.ThumbOffset != -1 && cache->ReadThumbnail(record.ThumbOffset, thumbnail);
         const std::string size
             = has ? std::to_string(thumbnail.Width()) + "x" + std::to_string(thumbnail.Height()) : "-";
-        if (has && !SavePngFile(out + "/" + name + ".png", thumbnail))
+        if (has && !imaging::SavePicture(out + "/" + name + ".png", thumbnail).Ok())
             ++failures;
         if (view != -1
             && !SaveCellPng(

@@ -1,9 +1,9 @@
 #include "tools/voviro-tool/ThumbsView.h"
 
 #ifdef VOVIRO_TOOL_WITH_QT
-#include <QFile>
 #include <QFont>
 
+#include "analysis/ui/ChartSave.h"
 #include "catalogue/CellLayout.h"
 #include "catalogue/ui/MakeThumbnailCanvas.h"
 #include "tools/voviro-tool/QtApp.h"
@@ -29,7 +29,8 @@ bool SaveCellPng(
     font.setPixelSize(12);
     const QImage cell = ComposeThumbnailCell(
         size->width, size->height, thumbnail, kThumbStyleStandard, viewType, false, record, font);
-    return !cell.isNull() && cell.save(QFile::decodeName(QByteArray::fromStdString(path)), "PNG");
+    std::string error; // the one picture writer, as for every picture the programs save
+    return !cell.isNull() && SaveChartImage(cell, path, TChartFormat::Png, error);
 }
 
 #else

@@ -1,10 +1,11 @@
-// voviro-tool view FILE --out OUT.(png|bmp) [--mode MODE] [--monitor PROFILE]
+// voviro-tool view FILE --out OUT.(png|bmp|jpg|tif|pcx) [--mode MODE] [--monitor PROFILE]
 // [--input sRGB|NTSC|AdobeRGB|PROFILE] [--intent 0-3] [--bpc] [--no-embedded]
 // [--no-maker]: opens the picture as the viewer does (JPEG through the fast
 // decoder, turned by the Exif orientation), then writes the displayed
 // picture after one view mode (the marked picture for the clipping checks)
 // or after colour management with the given settings, and prints the status
 // text the viewer's channel panel would end with (an empty line for none).
+// The picture is written by the one picture writer, in the extension's format.
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -14,14 +15,12 @@
 #include "analysis/ViewModes.h"
 #include "colour/ColourManagement.h"
 #include "imaging/BitmapTransform.h"
-#include "imaging/BmpRowWriter.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LoadPicture.h"
 #include "imaging/RowPipe.h"
+#include "imaging/SavePicture.h"
 #include "metadata/ExifRead.h"
-#include "platform/PathName.h"
 #include "tools/voviro-tool/Commands.h"
-#include "tools/voviro-tool/PngWrite.h"
 
 namespace voviro_tool {
 
@@ -86,9 +85,8 @@ bool ParseArgs(const std::vector<std::string>& args, ViewArgs& v)
             return false;
         }
     }
-    const std::string ext = platform::LowerExtensionOf(v.out);
     // One view at a time, as in the viewer: a mode or colour management.
-    return !v.file.empty() && (ext == ".png" || ext == ".bmp") && !(v.mode >= 0 && v.colourManaged);
+    return !v.file.empty() && imaging::SaveFormatOfPath(v.out) && !(v.mode >= 0 && v.colourManaged);
 }
 
 // The viewer's load with its default settings (the fast JPEG decode).
@@ -99,13 +97,11 @@ bool LoadAsViewer(const std::string& file, imaging::Bitmap& picture)
     return imaging::LoadPicture(file, picture, options);
 }
 
-// Writes the displayed picture and prints the status text.
-int Save(const ViewArgs& v, const imaging::Bitmap& displayed, const std::string& status)
+// The end of a save: the status text, or the reason the file was not written.
+int Saved(const ViewArgs& v, const imaging::SaveResult& saved, const std::string& status)
 {
-    const bool saved = platform::LowerExtensionOf(v.out) == ".png" ? SavePngFile(v.out, displayed)
-                                                                   : imaging::SaveBmpFile(v.out, displayed);
-    if (!saved) {
-        std::fprintf(stderr, "voviro-tool view: cannot write %s\n", v.out.c_str());
+    if (!saved.Ok()) {
+        std::fprintf(stderr, "voviro-tool view: cannot write %s: %s\n", v.out.c_str(), saved.error.c_str());
         return 1;
     }
     std::printf("%s\n", status.c_str());
@@ -114,10 +110,11 @@ int Save(const ViewArgs& v, const imaging::Bitmap& displayed, const std::string&
 
 // Colour management of a JPEG that needs no turn, the viewer's conversion of
 // the viewer's decode, with the rows converted on a second thread while the
-// decoder produces the later ones (and, for a BMP, written as they come).
-// False (nothing written) when the file is not such a JPEG or no transform can
-// be made; the caller then takes the viewer's own sequence, which also gives
-// the failure statuses. Otherwise exitCode is the command's.
+// decoder produces the later ones and written as they come; the picture is
+// never held whole. False (nothing written) when the file is not such a JPEG
+// or no transform can be made; the caller then takes the viewer's own
+// sequence, which also gives the failure statuses. Otherwise exitCode is the
+// command's.
 bool ColourManageWhileDecoding(const ViewArgs& v, const colour::PhotoColour& photo, int& exitCode)
 {
     int width = 0, height = 0;
@@ -128,47 +125,30 @@ bool ColourManageWhileDecoding(const ViewArgs& v, const colour::PhotoColour& pho
         = colour::MonitorTransform::Prepare(v.settings, colour::ChooseInputProfile(v.settings, &photo));
     if (!transform.Ready())
         return false;
-    std::optional<imaging::BmpRowWriter> bmp;
-    imaging::Bitmap displayed; // the whole picture, for a PNG
-    if (platform::LowerExtensionOf(v.out) == ".bmp")
-        bmp.emplace(v.out, width, height);
-    else
-        displayed.Resize(width, height, 24);
+    imaging::PictureWriter writer(v.out, width, height, 3, {});
+    if (writer.Failed()) {
+        exitCode = Saved(v, writer.Finish(), {});
+        return true;
+    }
     const size_t rowBytes = size_t(width) * 3;
     std::vector<uint8_t> converted;
-    bool fits = true, written = true;
+    bool fits = true;
     imaging::DecodeInfo info;
     imaging::DecodeOptions options;
     options.info = &info;
     const bool decoded
         = imaging::StreamJpegRows(v.file, options, [&](int first, int rows, int rowWidth, const uint8_t* bgr) {
               fits = fits && rowWidth == width && first + rows <= height;
-              if (!fits)
+              if (!fits || writer.Failed())
                   return;
-              if (!bmp) {
-                  transform.Convert(bgr, displayed.Row(first), width, rows, rowBytes, size_t(displayed.Stride()));
-                  return;
-              }
               converted.resize(rowBytes * size_t(rows));
               transform.Convert(bgr, converted.data(), width, rows, rowBytes, rowBytes);
-              for (int i = 0; i < rows && written; ++i)
-                  written = bmp->PutRow(first + i, converted.data() + rowBytes * size_t(i));
+              writer.PutRows(converted.data(), rows, rowBytes);
           });
     // The viewer's decoder gives CMYK files as four channels, which it does not convert.
     if (!decoded || !fits || info.fourChannels)
-        return false; // a BMP begun is dropped: the target stays as it was
-    const std::string& status = transform.Outcome().status;
-    if (!bmp) {
-        exitCode = Save(v, displayed, status);
-        return true;
-    }
-    if (!written || !bmp->Commit()) {
-        std::fprintf(stderr, "voviro-tool view: cannot write %s\n", v.out.c_str());
-        exitCode = 1;
-        return true;
-    }
-    std::printf("%s\n", status.c_str());
-    exitCode = 0;
+        return false; // a file begun is dropped: the target stays as it was
+    exitCode = Saved(v, writer.Finish(), transform.Outcome().status);
     return true;
 }
 
@@ -228,7 +208,7 @@ int RunView(const std::vector<std::string>& args)
         displayed = std::move(source);
     }
 
-    return Save(v, displayed, status);
+    return Saved(v, imaging::SavePicture(v.out, displayed), status);
 }
 
 } // namespace voviro_tool

@@ -29,9 +29,13 @@ const Command kCommands[] = {
         " [--style smooth|dot|line] [--space srgb|srgbc|adobergb|ntsc] [--ycc]]" },
     { "panel", voviro_tool::RunPanel, "panel FILE [--tab basic|profile|iptc] [--mode all|auto|manual|select]" },
     { "view", voviro_tool::RunView,
-        "view FILE --out OUT.(png|bmp) [--mode r|g|b|rover|gover|bover|wover|tobi-all|tobi-r|tobi-g|tobi-b|tobi-w|ycc]"
+        "view FILE --out OUT.(png|bmp|jpg|tif|pcx) [--mode "
+        "r|g|b|rover|gover|bover|wover|tobi-all|tobi-r|tobi-g|tobi-b|tobi-w|ycc]"
         " [--monitor PROFILE] [--input sRGB|NTSC|AdobeRGB|PROFILE] [--intent 0-3] [--bpc] [--no-embedded] "
         "[--no-maker]" },
+    { "process", voviro_tool::RunProcess,
+        "process FILE [--noise DARK [--threshold 0-255]] [--blur 0-255] --out OUT.(jpg|png|tif|bmp|pcx) "
+        "[--quality 1-100] [--dpi N]" },
     { "files", voviro_tool::RunFiles,
         "files copy|move [--replace yes|no|ask] SRC... DESTDIR | files trash|protect|unprotect FILE... | "
         "files rename FILE NEWNAME" },
