@@ -248,17 +248,17 @@ TEST(ThumbnailMakerPool, StopDuringDecodesOnEveryWorkerAbortsThemAllAndPostsNoth
     catalogue::TThumbnailMakerOptions options;
     options.workers = 3;
     // Every picture from the third on is large: its decode ends only when asked to.
-    options.readers.LoadThumbnailFromImage = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&,
-                                                 const platform::Progress& progress) {
-        thumb.Resize(16, 12);
-        if (name == "/photos/p0.jpg" || name == "/photos/p1.jpg")
-            return true;
-        ++decoding;
-        while (progress(50, 100))
-            std::this_thread::sleep_for(1ms);
-        ++aborted;
-        return false;
-    };
+    options.readers.LoadThumbnailFromImage
+        = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&, const platform::Progress& progress) {
+              thumb.Resize(16, 12);
+              if (name == "/photos/p0.jpg" || name == "/photos/p1.jpg")
+                  return true;
+              ++decoding;
+              while (progress(50, 100))
+                  std::this_thread::sleep_for(1ms);
+              ++aborted;
+              return false;
+          };
     TThumbnailMaker maker(catalogue, host, queue, std::move(options));
     ASSERT_TRUE(ServeUntil(queue, [&] { return decoding == 3; })) << "three decodes run side by side";
     const auto started = std::chrono::steady_clock::now();

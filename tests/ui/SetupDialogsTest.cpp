@@ -85,9 +85,8 @@ TEST_F(SetupDialogs, OptionsOpenOnTheSpeedPagePresetAndCancelChangesNothing)
         EXPECT_EQ(dialog.FileEdit->text(), QStringLiteral("/tmp/写真"));
         // Every control changed, then Cancel.
         dialog.ddefmode->setChecked(true);
-        for (QCheckBox* box :
-            { dialog.autorecalc, dialog.warnselect, dialog.NoUseRolate, dialog.useintel, dialog.sharedThumbnails,
-                dialog.useFolder })
+        for (QCheckBox* box : { dialog.autorecalc, dialog.warnselect, dialog.NoUseRolate, dialog.useintel,
+                 dialog.sharedThumbnails, dialog.useFolder })
             box->toggle();
         dialog.FileEdit->setText(QStringLiteral("/elsewhere"));
         return false;
