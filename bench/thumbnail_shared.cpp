@@ -114,11 +114,9 @@ int main(int argc, char** argv)
     }
     const std::string photos = argv[1], exif = argv[2], root = argv[3];
     const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
-    catalogue::TCatalogue listing;
-    catalogue::BuildCatalogue(listing, photos, nullptr, {});
-    std::vector<std::string> files;
-    for (int i = 0; i < listing.Count(); ++i)
-        files.push_back(listing.At(i).FileName);
+    std::vector<std::string> files; // vipsthumbnail's arguments
+    for (const auto& entry : std::filesystem::directory_iterator(photos))
+        files.push_back(entry.path().string());
     const std::string vipsOut = root + ".vips-out";
 
     catalogue::TThumbnailPassSetup shared;
