@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/MainForm.h"
+#include "catalogue/ui/ResizeDrawGrid.h"
 
 namespace uitest {
 
@@ -28,6 +29,14 @@ void OpenFolderAndWait(TForm1& form, const std::string& folder)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (form.ThumbnailMakerRunning() && std::chrono::steady_clock::now() < end)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void OpenFirstPhoto(TForm1& form, const std::string& folder)
+{
+    form.show();
+    OpenFolderAndWait(form, folder);
+    form.SelectFile(0);
+    form.Open1Click(form.DrawGrid1);
 }
 
 void WindowTest::SetUp()

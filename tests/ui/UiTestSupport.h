@@ -44,6 +44,8 @@ public:
 // Opens a folder in the window and serves events until its thumbnail maker has
 // ended (at most ten seconds), so the records hold what the maker found.
 void OpenFolderAndWait(TForm1& form, const std::string& folder);
+// Shows the window on `folder` and opens its first file in the picture view, as a double click does.
+void OpenFirstPhoto(TForm1& form, const std::string& folder);
 
 // The window keeps its settings in a fresh temporary folder for each test.
 class WindowTest : public ::testing::Test {
