@@ -58,6 +58,7 @@ class TLossLessDialog;
 class QMouseEvent;
 class FolderTree;
 class TResizeDrawGrid;
+class TVisibleCells;
 class CatalogueListModel;
 class PictureView;
 class QAction;
@@ -235,6 +236,10 @@ private:
     platform::MainThreadQueue makerQueue_;
     TMainThreadDispatcher makerDispatcher_ { makerQueue_, [this](int w, int l) { PostThumbnailProgress(w, l); } };
     TThumbnailMakerUiHost makerHost_;
+    // Tells the maker which records are in view, so they are made first.
+    TVisibleCells* visibleCells_ = nullptr;
+    // Records reported by the running maker (they come in any order).
+    int thumbnailsReported_ = 0;
     bool dragAllowed_ = false;
 
 public:

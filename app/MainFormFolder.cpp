@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <cmath>
 
 #include "app/MainForm.h"
@@ -182,6 +183,7 @@ void TForm1::ThumbnailProgress(int wParam, int lParam)
     if (count == 0)
         return;
     if (wParam == -1) {
+        thumbnailsReported_ = 0;
         TaskProgress->setValue(lParam);
         return;
     }
@@ -198,7 +200,10 @@ void TForm1::ThumbnailProgress(int wParam, int lParam)
         TellNoCurrentFile();
         ShowItemInfo(i);
     }
-    const int position = static_cast<int>(std::nearbyint((i + 1) * 100.0 / count));
+    // The maker makes the records in view first, on several threads: the bar
+    // counts the records reported, whatever their order.
+    thumbnailsReported_ = std::min(thumbnailsReported_ + 1, count);
+    const int position = static_cast<int>(std::nearbyint(thumbnailsReported_ * 100.0 / count));
     TaskProgress->setValue(position);
     if (position != 100) {
         TaskLabel->setText(QStringLiteral("サムネイル作成"));

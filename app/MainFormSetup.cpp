@@ -26,6 +26,7 @@ void TForm1::O1Click()
     dialog.warnselect->setChecked(setup_warnselect);
     dialog.NoUseRolate->setChecked(setup_NoUseRolate);
     dialog.useintel->setChecked(setup_useIntel);
+    dialog.sharedThumbnails->setChecked(setup_SharedThumbnails);
     dialog.useFolder->setChecked(setup_useFolder);
     dialog.SetFolder(setup_Folder);
     if (!ExecDialog(dialog))
@@ -40,6 +41,8 @@ void TForm1::O1Click()
     // Not checked for existence: at the next start the folder tree takes its nearest existing folder.
     setup_Folder = dialog.Folder();
     setup_useIntel = dialog.useintel->isChecked();
+    // Taken by the next thumbnail pass (the next folder opened).
+    setup_SharedThumbnails = dialog.sharedThumbnails->isChecked();
     if (styleChanged)
         DrawGrid1->viewport()->repaint();
 }

@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTreeView>
+#include <memory>
+#include <tuple>
 
 #include "app/MainForm.h"
 #include "app/ThumbnailProgressEvent.h"
@@ -19,6 +21,7 @@
 #include "catalogue/ui/MakeThumbnailCanvas.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "catalogue/ui/ThumbnailIcons.h"
+#include "catalogue/ui/VisibleCells.h"
 
 namespace {
 
@@ -72,6 +75,11 @@ void TForm1::SetupThumbnailViews()
     makerHost_.writeThumbnail
         = [this](const imaging::Bitmap& bitmap) { return CacheFile ? CacheFile->AppendThumbnail(bitmap) : -1; };
     makerHost_.postProgress = [this](int w, int l) { makerDispatcher_.PostProgress(w, l); };
+    visibleCells_ = new TVisibleCells(DrawGrid1, ListView1, this);
+    visibleCells_->OnChanged = [this](int first, int last) {
+        if (ThumbnailMaker)
+            ThumbnailMaker->ShowFirst(first, last);
+    };
 }
 
 // --- view types and layout
@@ -345,6 +353,11 @@ void TForm1::StartThumbnailMaker()
 {
     catalogue::TThumbnailMakerOptions options;
     options.readers = catalogue::TThumbnailReaders::Default();
+    options.workers = catalogue::DefaultWorkers();
+    std::tie(options.visibleFirst, options.visibleLast) = visibleCells_->Range();
+    if (setup_SharedThumbnails)
+        if (auto shared = catalogue::TSharedThumbnails::FromEnvironment())
+            options.shared = std::make_shared<const catalogue::TSharedThumbnails>(*shared);
     if (ThumbnailMakerSetup)
         ThumbnailMakerSetup(options);
     ThumbnailMaker

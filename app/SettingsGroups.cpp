@@ -34,6 +34,7 @@ void ReadOtherGroup(const RegistryKey& key, TMainSettings& s)
     s.setup_useFolder = key.ReadBool("setup_useFolder");
     s.setup_Folder = key.ReadString("setup_Folder");
     s.setup_useIntel = key.ReadBool("setup_useIntel");
+    s.setup_SharedThumbnails = key.ReadBool("setup_SharedThumbnails");
 }
 
 void WriteOtherGroup(RegistryKey& key, const TMainSettings& s)
@@ -46,6 +47,7 @@ void WriteOtherGroup(RegistryKey& key, const TMainSettings& s)
     key.WriteBool("setup_useFolder", s.setup_useFolder);
     key.WriteBool("setup_useIntel", s.setup_useIntel);
     key.WriteString("setup_Folder", s.setup_Folder);
+    key.WriteBool("setup_SharedThumbnails", s.setup_SharedThumbnails);
 }
 
 void ReadWindowGroup(const RegistryKey& key, TWindowPlacement& p)

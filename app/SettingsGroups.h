@@ -30,6 +30,8 @@ struct TMainSettings : fileops::TApplicationTable {
     bool setup_useFolder = false;
     std::string setup_Folder;
     bool setup_useIntel = true;
+    // Thumbnails are read from and kept in the desktop's shared thumbnail cache.
+    bool setup_SharedThumbnails = true;
 };
 
 void ReadCmsGroup(const platform::RegistryKey& key, TMainSettings& s);

@@ -25,6 +25,18 @@ QWidget* Page(QTabWidget* tabs, const QString& caption)
     return page;
 }
 
+// A check box with an indented note below it, added to the page.
+QCheckBox* CheckWithNote(QWidget* page, const QString& text, const QString& noteText)
+{
+    auto* box = new QCheckBox(text, page);
+    auto* note = new QLabel(noteText, page);
+    note->setWordWrap(true);
+    note->setContentsMargins(20, 0, 0, 0);
+    page->layout()->addWidget(box);
+    page->layout()->addWidget(note);
+    return box;
+}
+
 } // namespace
 
 TSetupForm::TSetupForm(QWidget* parent)
@@ -71,14 +83,13 @@ TSetupForm::TSetupForm(QWidget* parent)
 
     // The setting keeps its name (setup_useIntel); here it chooses the TurboJPEG decode.
     QWidget* speed = Page(PageControl1, QStringLiteral("高速化"));
-    useintel = new QCheckBox(QStringLiteral("高速 JPEG デコード (TurboJPEG) を利用する"), speed);
-    auto* note = new QLabel(QStringLiteral("(JPEG 画像を libjpeg-turbo の TurboJPEG で一度にデコードして速く開きます。"
-                                           "オフのときは進み具合を表示しながら行ごとにデコードします)"),
-        speed);
-    note->setWordWrap(true);
-    note->setContentsMargins(20, 0, 0, 0);
-    speed->layout()->addWidget(useintel);
-    speed->layout()->addWidget(note);
+    useintel = CheckWithNote(speed, QStringLiteral("高速 JPEG デコード (TurboJPEG) を利用する"),
+        QStringLiteral("(JPEG 画像を libjpeg-turbo の TurboJPEG で一度にデコードして速く開きます。"
+                       "オフのときは進み具合を表示しながら行ごとにデコードします)"));
+    sharedThumbnails = CheckWithNote(speed,
+        QStringLiteral("サムネイルをデスクトップ共有のキャッシュ (~/.cache/thumbnails) に保存する"),
+        QStringLiteral("(一度開いたフォルダは次からサムネイルがすぐに表示されます。"
+                       "ファイルマネージャーなどとキャッシュを共有します)"));
     static_cast<QVBoxLayout*>(speed->layout())->addStretch(1);
     PageControl1->setCurrentIndex(2);
 

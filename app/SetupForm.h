@@ -43,6 +43,7 @@ public:
     QCheckBox* warnselect = nullptr;
     // 高速化
     QCheckBox* useintel = nullptr;
+    QCheckBox* sharedThumbnails = nullptr; // setup_SharedThumbnails
     QPushButton* bok = nullptr;
     QPushButton* bcancel = nullptr;
 

@@ -1,11 +1,19 @@
 #include "catalogue/ThumbnailMaker.h"
 
+#include <algorithm>
 #include <memory>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "catalogue/BitmapUtils.h"
 
 namespace catalogue {
+
+int DefaultWorkers()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 namespace {
 
@@ -25,6 +33,7 @@ TThumbnailMaker::TThumbnailMaker(
     , queue_(queue)
     , options_(std::move(options))
 {
+    order_.SetVisible(options_.visibleFirst, options_.visibleLast);
     thread_ = std::thread([this] {
         try {
             Execute();
@@ -88,19 +97,46 @@ void TThumbnailMaker::Execute()
     }
     if (stop_)
         return;
-    for (int i = 0; i < count; ++i) {
-        if (stop_)
-            return;
-        if (options_.beforeRecord)
-            options_.beforeRecord(i);
-        // Records deleted meanwhile end the pass at the new end.
-        if (!MakeOne(i))
-            break;
-        if (stop_)
-            return;
-        Post(i);
+    order_.Reset(count);
+    // This thread is one of the workers; the others join it here.
+    std::vector<std::thread> helpers;
+    const int workers = std::clamp(options_.workers, 1, std::max(count, 1));
+    for (int k = 1; k < workers; ++k) {
+        try {
+            helpers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the workers there are do the pass
+        }
     }
+    Work();
+    for (std::thread& helper : helpers)
+        helper.join();
     Post(-2);
+}
+
+void TThumbnailMaker::Work()
+{
+    try {
+        for (;;) {
+            if (stop_)
+                return;
+            const int i = order_.Next();
+            if (i < 0)
+                return;
+            if (options_.beforeRecord)
+                options_.beforeRecord(i);
+            // Records deleted meanwhile end the pass at the new end.
+            if (!MakeOne(i)) {
+                order_.EndAt(i);
+                continue;
+            }
+            if (stop_)
+                return;
+            Post(i);
+        }
+    } catch (...) {
+        // A failure the per-record steps did not absorb ends this worker quietly.
+    }
 }
 
 bool TThumbnailMaker::MakeOne(int i)
@@ -127,6 +163,7 @@ bool TThumbnailMaker::MakeOne(int i)
     int32_t width = 0, height = 0;
     uint8_t rotation = 0;
     std::unique_ptr<metadata::TExifData> exif;
+    int turns = 0; // the file's orientation, for the shared cache
     int32_t iccOffset = 0, iccLength = 0;
     bool hasComment = false;
     std::string comment;
@@ -148,6 +185,7 @@ bool TThumbnailMaker::MakeOne(int i)
         iccLength = exif->IccLength;
         hasComment = exif->HasComment != 0;
         comment = exif->Comment;
+        turns = exif->Main.RotationHint;
         if (exif->Width != 0 && exif->Height != 0) {
             width = exif->Width;
             height = exif->Height;
@@ -179,17 +217,14 @@ bool TThumbnailMaker::MakeOne(int i)
             bitmap = std::move(*turned);
     }
 
-    if (!ok && !skip && options_.readers.LoadThumbnailFromImage) {
-        const platform::Progress abortHook = [this](int, int) { return !stop_.load(); };
-        try {
-            ok = options_.readers.LoadThumbnailFromImage(fileName, bitmap, width, height, abortHook);
-        } catch (...) {
-            ok = false;
+    if (!ok && !skip) {
+        if (options_.shared && options_.readers.LoadPictureInBox) {
+            ok = MakeShared(fileName, kind, turns, bitmap, width, height, source);
+        } else {
+            ok = DecodeThumbnail(fileName, bitmap, width, height);
+            if (ok)
+                source = TThumbnailSource::Decoded;
         }
-        if (stop_)
-            ok = false;
-        if (ok)
-            source = TThumbnailSource::Decoded;
     }
 
     int32_t offset = -1;

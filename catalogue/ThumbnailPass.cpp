@@ -36,8 +36,8 @@ private:
 
 } // namespace
 
-TThumbnailPassResult RunThumbnailPass(
-    TCatalogue& catalogue, TCacheFile& cache, bool noUseRolate, TThumbnailReaders readers)
+TThumbnailPassResult RunThumbnailPass(TCatalogue& catalogue, TCacheFile& cache, bool noUseRolate,
+    TThumbnailReaders readers, const TThumbnailPassSetup& setup)
 {
     TThumbnailPassResult result;
     {
@@ -47,6 +47,8 @@ TThumbnailPassResult RunThumbnailPass(
     std::mutex sourcesMutex;
     TThumbnailMakerOptions options;
     options.readers = std::move(readers);
+    options.workers = setup.workers;
+    options.shared = setup.shared;
     options.recordMade = [&](int index, TThumbnailSource source) {
         std::lock_guard lock(sourcesMutex);
         if (index < static_cast<int>(result.sources.size()))

@@ -3,6 +3,7 @@
 // calling thread acts as the main thread and serves the maker's steps. Used by
 // the command-line tool and the benchmarks, which have no event loop.
 
+#include <memory>
 #include <vector>
 
 #include "catalogue/CacheFile.h"
@@ -16,7 +17,13 @@ struct TThumbnailPassResult {
     double seconds = 0; // from the maker's start to its end
 };
 
-TThumbnailPassResult RunThumbnailPass(
-    TCatalogue& catalogue, TCacheFile& cache, bool noUseRolate, TThumbnailReaders readers);
+// How the pass is run: one worker and no shared cache unless asked.
+struct TThumbnailPassSetup {
+    int workers = 1;
+    std::shared_ptr<const TSharedThumbnails> shared;
+};
+
+TThumbnailPassResult RunThumbnailPass(TCatalogue& catalogue, TCacheFile& cache, bool noUseRolate,
+    TThumbnailReaders readers, const TThumbnailPassSetup& setup = {});
 
 } // namespace catalogue

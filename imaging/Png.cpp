@@ -15,6 +15,7 @@
 #include "imaging/DecodeLimits.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
+#include "imaging/PngQuiet.h"
 #include "imaging/RowReducer.h"
 
 namespace imaging {
@@ -38,14 +39,6 @@ void ReadBytes(png_structp png, png_bytep out, size_t count)
         png_error(png, "unexpected end of file");
     std::memcpy(out, source->data + source->pos, count);
     source->pos += count;
-}
-
-void OnError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
-void OnWarning(png_structp, png_const_charp)
-{
 }
 
 // Red, green, blue, alpha over white into blue, green, red.
@@ -163,7 +156,7 @@ bool ReadRows(png_structp png, png_infop info, DecodeState& state, uint32_t widt
 
 bool Decode(DecodeState& state)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngJumpOnError, PngDropWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace imaging {
 // Bytes on their way into the temporary file, gathered into large writes.
 class SaveSink {
 public:
-    explicit SaveSink(const std::string& target);
+    SaveSink(const std::string& target, std::optional<unsigned> mode, bool durable);
     bool Ok() const { return file_.Ok() && !failed_; }
     bool Put(const void* data, size_t size);
     // Writes at a file offset, past the buffer (the BMP writer fills the file from its end).
@@ -47,6 +48,7 @@ struct EncodeSpec {
     int threads = 2;
     std::vector<uint8_t> exif; // already made fit for the saved picture
     std::vector<uint8_t> iccProfile;
+    std::vector<PngText> pngTexts;
 };
 
 class RowEncoder {

@@ -48,6 +48,19 @@ std::string TargetRefusal(const std::string& target)
     return {};
 }
 
+// A tEXt chunk's rules: a key of 1 to 79 printable Latin-1 characters
+// without leading, trailing or double spaces, and no zero byte in the text.
+bool ValidPngText(const PngText& t)
+{
+    if (t.key.empty() || t.key.size() > 79 || t.key.front() == ' ' || t.key.back() == ' '
+        || t.key.find("  ") != std::string::npos || t.text.find('\0') != std::string::npos)
+        return false;
+    return std::all_of(t.key.begin(), t.key.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 32 && u <= 126) || u >= 161;
+    });
+}
+
 std::unique_ptr<RowEncoder> MakeEncoder(SaveFormat format, const EncodeSpec& spec)
 {
     switch (format) {
@@ -162,7 +175,13 @@ std::string PictureWriter::Open(const std::string& path, const SaveOptions& opti
             spec.exif = ExifForSavedPicture(options.exif, width_, height_, spec.dotsPerInch);
         spec.iccProfile = options.iccProfile;
     }
-    sink_ = std::make_unique<SaveSink>(target_);
+    if (format == SaveFormat::Png) {
+        for (const PngText& t : options.pngTexts)
+            if (!ValidPngText(t))
+                return "PNG に書き込めないテキストがあります。";
+        spec.pngTexts = options.pngTexts;
+    }
+    sink_ = std::make_unique<SaveSink>(target_, options.mode, options.durable);
     if (!sink_->Ok())
         return sink_->ErrorText();
     encoder_ = MakeEncoder(format, spec);

@@ -25,6 +25,12 @@ namespace imaging {
 
 enum class SaveFormat { Jpeg, Png, Tiff, Bmp, Pcx };
 
+// A text chunk of a PNG file (tEXt): a key of 1 to 79 Latin-1 characters and its text.
+struct PngText {
+    std::string key;
+    std::string text;
+};
+
 // The format an extension stands for, any case: ".jpg" ".jpeg" ".jpe", ".png",
 // ".tif" ".tiff", ".bmp" ".dib", ".pcx". None for other names and for none.
 std::optional<SaveFormat> SaveFormatOfPath(const std::string& path);
@@ -34,7 +40,12 @@ std::string WithSaveExtension(const std::string& path);
 struct SaveOptions {
     int jpegQuality = 90; // 1 (smallest) to 100
     int dotsPerInch = 72; // 0 or less means 72
-    int pngLevel = 6; // zlib level 0 to 9
+    // zlib level 0 to 9; 0 stores the rows unfiltered and uncompressed (the
+    // quickest file to write and to read back).
+    int pngLevel = 6;
+    // PNG only: text chunks, written ahead of the pixels so that a reader can
+    // judge the file before it decodes it.
+    std::vector<PngText> pngTexts;
     // The source photo's Exif data: the TIFF block of its Exif segment, from
     // the "II" or "MM" header on. The saved copy says Orientation 1, gives the
     // saved size as PixelXDimension/PixelYDimension and the saved resolution,
@@ -47,6 +58,13 @@ struct SaveOptions {
     std::optional<SaveFormat> format;
     // Encoders that can share their work (PNG's compression) use two threads.
     int threads = 2;
+    // The new file's permission bits; by default the replaced file's, else
+    // 0666 less the umask.
+    std::optional<unsigned> mode;
+    // False for a file whose loss in a crash does no harm (a cache entry): it
+    // is renamed into place without waiting for the disk, and is still never
+    // seen half-written.
+    bool durable = true;
 };
 
 // Why nothing could be saved at `path` in the format the options or the name

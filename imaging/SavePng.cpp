@@ -1,6 +1,7 @@
 // PNG: 8-bit RGB, not interlaced, each row filtered by the filter that gives
-// the smallest sum of absolute differences (the usual heuristic), the
-// resolution as pHYs, then iCCP and eXIf before the pixels. The filtered rows
+// the smallest sum of absolute differences (the usual heuristic; none at
+// level 0, where nothing is compressed), the resolution as pHYs, then iCCP,
+// eXIf and the text chunks (tEXt) before the pixels. The filtered rows
 // are compressed in blocks of about 2 MB, each a piece of one zlib stream
 // (raw deflate that may reach back into the block before, ended on a byte
 // boundary), so that two blocks can be compressed at once: the caller's
@@ -238,6 +239,12 @@ public:
         }
         if (!spec_.exif.empty())
             Append(head, Chunk("eXIf", spec_.exif.data(), spec_.exif.size()));
+        for (const PngText& t : spec_.pngTexts) {
+            data.assign(t.key.begin(), t.key.end());
+            data.push_back(0);
+            data.insert(data.end(), t.text.begin(), t.text.end());
+            Append(head, Chunk("tEXt", data.data(), data.size()));
+        }
         return sink.Put(head.data(), head.size());
     }
 
@@ -248,7 +255,13 @@ public:
             Block& b = Filling();
             const size_t at = b.raw.size();
             b.raw.resize(at + 1 + rowBytes_);
-            FilterRow(row_.data() + kLead, above_.data() + kLead, rowBytes_, b.raw.data() + at, trial_);
+            if (spec_.pngLevel == 0) {
+                // Stored, not compressed: a filter would only cost time.
+                b.raw[at] = 0;
+                std::memcpy(b.raw.data() + at + 1, row_.data() + kLead, rowBytes_);
+            } else {
+                FilterRow(row_.data() + kLead, above_.data() + kLead, rowBytes_, b.raw.data() + at, trial_);
+            }
             std::swap(row_, above_);
             ++rowsDone_;
             if (b.raw.size() / (rowBytes_ + 1) == rowsPerBlock_ && rowsDone_ < spec_.height && !Hand(sink, false))

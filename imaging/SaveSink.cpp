@@ -11,9 +11,10 @@ constexpr size_t kBufferBytes = 1 << 20;
 
 } // namespace
 
-SaveSink::SaveSink(const std::string& target)
-    : file_(target)
+SaveSink::SaveSink(const std::string& target, std::optional<unsigned> mode, bool durable)
+    : file_(target, mode)
 {
+    file_.SetDurable(durable);
     buffer_.reserve(kBufferBytes);
 }
 

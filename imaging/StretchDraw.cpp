@@ -12,6 +12,10 @@ namespace imaging {
 
 namespace {
 
+// Below this many source pixels a target pixel's average is taken with a
+// multiplication by the area's reciprocal instead of three divisions.
+constexpr uint64_t kExactReciprocalArea = 4096;
+
 // The source span [first, last) of each visible target index.
 struct Spans {
     std::vector<int> first, last;
@@ -39,15 +43,26 @@ Spans MakeSpans(int sourceSize, int rectSize, int visibleFrom, int visibleTo)
 template <int SourceBpp, int Channels>
 void AddRow(const uint8_t* line, const Spans& columns, uint64_t* sums, int visibleWidth)
 {
+    static_assert(Channels == 3 || Channels == 4);
+    const int* first = columns.first.data();
+    const int* last = columns.last.data();
     for (int tx = 0; tx < visibleWidth; ++tx, sums += Channels) {
-        const uint8_t* p = line + columns.first[tx] * SourceBpp;
-        const uint8_t* end = line + columns.last[tx] * SourceBpp;
-        uint32_t sum[Channels] = {};
-        for (; p < end; p += SourceBpp)
-            for (int c = 0; c < Channels; ++c)
-                sum[c] += p[c];
-        for (int c = 0; c < Channels; ++c)
-            sums[c] += sum[c];
+        const uint8_t* p = line + first[tx] * SourceBpp;
+        const uint8_t* end = line + last[tx] * SourceBpp;
+        // One sum a channel, kept in registers.
+        uint32_t blue = 0, green = 0, red = 0, alpha = 0;
+        for (; p < end; p += SourceBpp) {
+            blue += p[0];
+            green += p[1];
+            red += p[2];
+            if constexpr (Channels == 4)
+                alpha += p[3];
+        }
+        sums[0] += blue;
+        sums[1] += green;
+        sums[2] += red;
+        if constexpr (Channels == 4)
+            sums[3] += alpha;
     }
 }
 
@@ -83,10 +98,22 @@ void StretchDraw(const Bitmap& source, Bitmap& target, const Rect& rect)
         }
         uint8_t* out = target.Row(rect.top + y0 + ty) + (rect.left + x0) * targetBpp;
         const uint64_t* sum = sums.data();
+        uint64_t lastArea = 0, reciprocal = 0;
         for (int tx = 0; tx < visibleWidth; ++tx, sum += channels, out += targetBpp) {
             const uint64_t area = uint64_t(columns.last[tx] - columns.first[tx]) * uint64_t(lastRow - firstRow);
-            for (int c = 0; c < channels; ++c)
-                out[c] = static_cast<uint8_t>((sum[c] + area / 2) / area);
+            if (area < kExactReciprocalArea) {
+                // The rounded average by one multiplication: n = sum + area / 2 is below
+                // 256 × area, and for areas under 4096 ceil(2^32 / area) divides such n exactly.
+                if (area != lastArea) {
+                    lastArea = area;
+                    reciprocal = ((uint64_t(1) << 32) + area - 1) / area;
+                }
+                for (int c = 0; c < channels; ++c)
+                    out[c] = static_cast<uint8_t>(((sum[c] + area / 2) * reciprocal) >> 32);
+            } else {
+                for (int c = 0; c < channels; ++c)
+                    out[c] = static_cast<uint8_t>((sum[c] + area / 2) / area);
+            }
             if (targetBpp == 4 && channels == 3)
                 out[3] = 255;
         }

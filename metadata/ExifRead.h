@@ -8,6 +8,7 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/ImageIO.h"
+#include "imaging/LoadPicture.h"
 #include "metadata/ExifData.h"
 
 namespace metadata {
@@ -26,6 +27,13 @@ void ReadExifData(const std::string& fileName, imaging::Bitmap& thumbnail, Photo
 // The same over a file image in memory; `fileName` only supplies the extension.
 void ReadExifDataFromMemory(const std::string& fileName, const uint8_t* data, size_t size, imaging::Bitmap& thumbnail,
     PhotoshopLocator& locator, TExifData& exif);
+
+// The picture a thumbnail is made from, decoded as its extension says (a raw
+// container as the TIFF it holds) and reduced into boxWidth × boxHeight while
+// it is decoded where the decoder can (whole when smaller): `info` receives
+// its full size, `format` the kind it was taken as. Never throws.
+bool LoadThumbnailPicture(const std::string& fileName, int boxWidth, int boxHeight, imaging::Bitmap& picture,
+    imaging::DecodeInfo& info, imaging::PictureFormat& format, const platform::Progress& progress = {});
 
 // Makes a thumbnail from the whole picture (fitted into 160 × 120): true when
 // something was drawn. width/height receive the full size for BMP, PNG and PCX.

@@ -29,23 +29,31 @@ imaging::Rect FitRect(int width, int height, int boxWidth, int boxHeight)
     return imaging::FitRect(width, height, boxWidth, boxHeight);
 }
 
-bool LoadThumbnailFromImage(const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width, int32_t& height,
-    const platform::Progress& progress)
+bool LoadThumbnailPicture(const std::string& fileName, int boxWidth, int boxHeight, imaging::Bitmap& picture,
+    imaging::DecodeInfo& info, imaging::PictureFormat& format, const platform::Progress& progress)
 {
     // The kind goes by the name here: a raw container is read as the TIFF it holds.
-    imaging::PictureFormat format = imaging::PictureFormat::Unknown;
-    imaging::DecodeInfo info;
+    format = imaging::PictureFormat::Unknown;
+    info = {};
     imaging::PictureLoadOptions options;
     options.byExtension = true;
-    options.boxWidth = kBoxWidth;
-    options.boxHeight = kBoxHeight;
+    options.boxWidth = boxWidth;
+    options.boxHeight = boxHeight;
     // A huge picture is reduced into the box while it is decoded.
     options.reduce = true;
     options.progress = progress;
     options.info = &info;
     options.format = &format;
+    return imaging::LoadPicture(fileName, picture, options);
+}
+
+bool LoadThumbnailFromImage(const std::string& fileName, imaging::Bitmap& thumbnail, int32_t& width, int32_t& height,
+    const platform::Progress& progress)
+{
+    imaging::PictureFormat format = imaging::PictureFormat::Unknown;
+    imaging::DecodeInfo info;
     imaging::Bitmap picture;
-    if (!imaging::LoadPicture(fileName, picture, options))
+    if (!LoadThumbnailPicture(fileName, kBoxWidth, kBoxHeight, picture, info, format, progress))
         return false;
     if (format == imaging::PictureFormat::Bmp || format == imaging::PictureFormat::Png
         || format == imaging::PictureFormat::Pcx) {

@@ -128,7 +128,7 @@ bool AtomicFile::Flush()
         Fail("cannot set the permissions of", errno);
         return false;
     }
-    if (::fsync(temp_->Fd()) != 0) {
+    if (durable_ && ::fsync(temp_->Fd()) != 0) {
         Fail("cannot flush", errno);
         return false;
     }
@@ -153,6 +153,8 @@ bool AtomicFile::Commit(bool replace)
     }
     temp_->Keep();
     temp_.reset();
+    if (!durable_)
+        return true;
     // Make the rename itself durable.
     const int dirFd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

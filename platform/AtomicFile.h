@@ -42,6 +42,10 @@ public:
     bool Write(const void* data, size_t size);
     // Writes bytes at an offset (for files written out of order); failures as Write().
     bool WriteAt(const void* data, size_t size, uint64_t offset);
+    // Whether Flush() and Commit() wait for the disk (on by default). Off for a
+    // file whose loss in a crash does no harm, such as a cache entry: it is
+    // still written whole or not at all, only sooner.
+    void SetDurable(bool durable) { durable_ = durable; }
     // Sets the permission bits and flushes the data to the disk, so that only
     // the rename is left; Commit() does it when it has not been done.
     bool Flush();
@@ -70,6 +74,7 @@ private:
     unsigned mode_ = 0;
     bool failed_ = false;
     bool flushed_ = false;
+    bool durable_ = true;
     bool nameTaken_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -33,15 +35,17 @@ std::string LowerExtensionOf(std::string_view path)
     return ext;
 }
 
-std::string PercentEncodePath(std::string_view path)
+namespace {
+
+// The bytes with every byte outside letters, digits and `plain` as %XX (upper-case hexadecimal).
+std::string PercentEncode(std::string_view bytes, std::string_view plain)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(path.size());
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || std::string_view("/-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
-        if (plain) {
+    out.reserve(bytes.size() + 16);
+    for (const unsigned char c : bytes) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || (c != 0 && plain.find(static_cast<char>(c)) != std::string_view::npos)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -52,9 +56,34 @@ std::string PercentEncodePath(std::string_view path)
     return out;
 }
 
+} // namespace
+
+std::string PercentEncodePath(std::string_view path)
+{
+    return PercentEncode(path, "/-_.!~*'()");
+}
+
 std::string FileUri(std::string_view path)
 {
-    return "file://" + PercentEncodePath(path);
+    // The desktop (GLib, and so file managers and the shared thumbnail cache)
+    // leaves these marks of a path as they are.
+    return "file://" + PercentEncode(path, "/-_.!~*'():@&=+$,");
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    std::filesystem::path p(path);
+    if (!p.is_absolute()) {
+        std::error_code ec;
+        const std::filesystem::path cwd = std::filesystem::current_path(ec);
+        if (!ec)
+            p = cwd / p;
+    }
+    std::string normal = p.lexically_normal().string();
+    // A folder keeps no trailing slash, except the root itself.
+    if (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
 }
 
 bool PathFromFileUri(std::string_view uri, std::string& path)

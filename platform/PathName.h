@@ -15,8 +15,15 @@ std::string LowerExtensionOf(std::string_view path);
 // The path's bytes with every byte outside letters, digits and "/-_.!~*'()" as %XX,
 // so that any name (one that is not UTF-8 too) passes through a URI unchanged.
 std::string PercentEncodePath(std::string_view path);
-// The file URI of an absolute path ("file:///..."), built from its bytes.
+// The file URI of an absolute path ("file:///..."), built from its bytes as
+// the desktop writes it: every byte outside letters, digits and
+// "/-_.!~*'():@&=+$," as %XX, a name that is not UTF-8 byte by byte (the
+// shared thumbnail cache names its entries by the MD5 of this text).
 std::string FileUri(std::string_view path);
+// The absolute form of a path: a relative one is joined to the working
+// folder; ".", ".." and repeated slashes are resolved by name (links are not
+// followed, as a file manager shows the path it was opened through).
+std::string AbsolutePath(const std::string& path);
 // The path (native bytes) a file URI names; false when uri is not a local file URI.
 bool PathFromFileUri(std::string_view uri, std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -104,17 +105,23 @@ void TResizeDrawGrid::UpdateScrollBar()
     bar->setRange(0, std::max(0, rowCount_ * rowHeight_ - viewport()->height()));
 }
 
-void TResizeDrawGrid::paintEvent(QPaintEvent*)
+void TResizeDrawGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
+    const QRegion& dirty = event->region();
+    for (const QRect& r : dirty)
+        painter.fillRect(r, Qt::white);
     if (!OnDrawCell)
         return;
     const int first = TopRow();
     const int last = LastVisibleRow();
+    // Only the cells that need it: a thumbnail arriving repaints its own cell, not the screen.
     for (int row = first; row <= last; ++row)
-        for (int col = 0; col < colCount_; ++col)
-            OnDrawCell(col, row, CellRect(col, row), col == col_ && row == row_, painter);
+        for (int col = 0; col < colCount_; ++col) {
+            const QRect cell = CellRect(col, row);
+            if (dirty.intersects(cell))
+                OnDrawCell(col, row, cell, col == col_ && row == row_, painter);
+        }
 }
 
 void TResizeDrawGrid::resizeEvent(QResizeEvent* event)

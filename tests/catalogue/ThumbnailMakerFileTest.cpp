@@ -19,32 +19,7 @@ using testcatalogue::ExifJpeg;
 using testcatalogue::PlainJpeg;
 using testsupport::WriteFile;
 
-struct Folder {
-    testsupport::TempDir dir;
-    catalogue::TCacheFile cache;
-    catalogue::TCatalogue records;
-    catalogue::TThumbnailPassResult pass;
-    std::map<std::string, int> index;
-
-    void Run(bool noUseRolate = false)
-    {
-        const int n = catalogue::BuildCatalogue(records, dir.Folder(), cache, {});
-        pass = catalogue::RunThumbnailPass(records, cache, noUseRolate, catalogue::TThumbnailReaders::Default());
-        for (int i = 0; i < n; ++i)
-            index[records.At(i).FileName.substr(dir.Folder().size())] = i;
-    }
-    const catalogue::TImageCache& Record(const std::string& name) { return records.At(index.at(name)); }
-    TThumbnailSource Source(const std::string& name) { return pass.sources[static_cast<size_t>(index.at(name))]; }
-    imaging::Bitmap Thumb(const std::string& name)
-    {
-        imaging::Bitmap b;
-        const int32_t offset = Record(name).ThumbOffset;
-        if (offset != -1) {
-            EXPECT_TRUE(cache.ReadThumbnail(offset, b)) << name;
-        }
-        return b;
-    }
-};
+using Folder = testcatalogue::PassFolder;
 
 void WriteFolder(Folder& f)
 {
@@ -133,15 +108,15 @@ TEST(ThumbnailMakerFiles, CacheHoldsExactlyTheThumbnailsAndATurnRewritesItsSlot)
             expected += 54 + imaging::Bitmap::StrideFor(thumb.Width(), 24) * thumb.Height()
                 + catalogue::TCacheFile::ReserveBytes(thumb.Width(), thumb.Height());
     }
-    EXPECT_EQ(f.cache.Size(), expected);
+    EXPECT_EQ(f.cache->Size(), expected);
 
     // Turning a landscape thumbnail right: written back into its own slot, nothing moves.
     const int32_t offset = f.Record("big-thumb.jpg").ThumbOffset;
     const imaging::Bitmap before = f.Thumb("big-thumb.jpg");
     const auto turned = catalogue::RotateBitmap(270, before);
     ASSERT_TRUE(turned);
-    ASSERT_TRUE(f.cache.RewriteThumbnail(offset, *turned));
-    EXPECT_EQ(f.cache.Size(), expected);
+    ASSERT_TRUE(f.cache->RewriteThumbnail(offset, *turned));
+    EXPECT_EQ(f.cache->Size(), expected);
     EXPECT_EQ(f.Thumb("big-thumb.jpg"), *turned);
     EXPECT_EQ(f.Thumb("landscape.jpg").Width(), 160) << "the neighbouring slots are untouched";
     EXPECT_EQ(f.Thumb("mismatch.jpg").Width(), 160);

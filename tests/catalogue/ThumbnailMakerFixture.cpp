@@ -5,9 +5,32 @@
 #include <stdexcept>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "catalogue/Catalogue.h"
 #include "imaging/JpegEncode.h"
 
 namespace testcatalogue {
+
+void PassFolder::Run(
+    bool noUseRolate, catalogue::TThumbnailReaders readers, const catalogue::TThumbnailPassSetup& setup)
+{
+    cache = std::make_unique<catalogue::TCacheFile>();
+    index.clear();
+    const int n = catalogue::BuildCatalogue(records, dir.Folder(), *cache, {});
+    pass = catalogue::RunThumbnailPass(records, *cache, noUseRolate, std::move(readers), setup);
+    for (int i = 0; i < n; ++i)
+        index[records.At(i).FileName.substr(dir.Folder().size())] = i;
+}
+
+imaging::Bitmap PassFolder::Thumb(const std::string& name) const
+{
+    imaging::Bitmap b;
+    const int32_t offset = Record(name).ThumbOffset;
+    if (offset != -1 && !cache->ReadThumbnail(offset, b))
+        ADD_FAILURE() << "cannot read the thumbnail of " << name;
+    return b;
+}
 
 std::vector<uint8_t> PlainJpeg(int width, int height, int quality)
 {

@@ -4,12 +4,17 @@
 // Exif segment carrying an orientation and an IFD1 JPEG thumbnail).
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "catalogue/CacheFile.h"
 #include "catalogue/ThumbnailMaker.h"
+#include "catalogue/ThumbnailPass.h"
 #include "platform/MainThreadQueue.h"
+#include "support/TestSupport.h"
 
 namespace testcatalogue {
 
@@ -45,6 +50,26 @@ public:
 private:
     std::mutex mutex_;
     std::vector<int> posts_;
+};
+
+// A folder of files written by a test, listed and made by one whole pass of
+// the maker (each Run lists it afresh into a new cache file).
+struct PassFolder {
+    testsupport::TempDir dir;
+    std::unique_ptr<catalogue::TCacheFile> cache;
+    catalogue::TCatalogue records;
+    catalogue::TThumbnailPassResult pass;
+    std::map<std::string, int> index; // file name → record index
+
+    void Run(bool noUseRolate = false, catalogue::TThumbnailReaders readers = catalogue::TThumbnailReaders::Default(),
+        const catalogue::TThumbnailPassSetup& setup = {});
+    const catalogue::TImageCache& Record(const std::string& name) const { return records.At(index.at(name)); }
+    catalogue::TThumbnailSource Source(const std::string& name) const
+    {
+        return pass.sources[static_cast<size_t>(index.at(name))];
+    }
+    // The thumbnail the record points to in the cache file (empty when none).
+    imaging::Bitmap Thumb(const std::string& name) const;
 };
 
 // A colour JPEG of width × height (a gradient with a bright top-left corner).

@@ -2,6 +2,7 @@
 // replaces records under it, and the main-thread call queue it waits on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -97,18 +98,19 @@ TEST(ThumbnailMakerRace, StopDuringALongDecodeAbortsItAndPostsNothingMore)
     EXPECT_EQ(host.writes, 2);
 }
 
-TEST(ThumbnailMakerRace, StopWhileTheMakerWaitsForTheMainThreadCannotDeadlock)
+// The main thread does not serve the queue until it stops the maker, which by
+// then has every worker blocked handing over its first thumbnail.
+void StopWhileEveryWorkerWaitsForTheMainThread(int workers)
 {
-    // The main thread does not serve the queue until it stops the maker, which
-    // by then is blocked handing over its first thumbnail.
     RecordingHost host;
     platform::MainThreadQueue queue;
     std::atomic<int> handed { 0 };
     queue.SetNotifier([&] { ++handed; });
     catalogue::TCatalogue catalogue;
-    AddJpegs(catalogue, 3);
+    AddJpegs(catalogue, 10);
     catalogue::TThumbnailMakerOptions options;
     options.readers = DecodingReaders();
+    options.workers = workers;
     TThumbnailMaker maker(catalogue, host, queue, std::move(options));
     const auto waitHanded = [&](int n) {
         const auto end = std::chrono::steady_clock::now() + 5s;
@@ -118,14 +120,24 @@ TEST(ThumbnailMakerRace, StopWhileTheMakerWaitsForTheMainThreadCannotDeadlock)
     // The first hand-over is CopySettings: serve only that one.
     waitHanded(1);
     ASSERT_EQ(queue.Drain(), 1);
-    waitHanded(2);
-    ASSERT_EQ(handed, 2) << "the maker is waiting to hand over its first thumbnail";
+    waitHanded(1 + workers);
+    ASSERT_EQ(handed, 1 + workers) << "every worker is waiting to hand over its first thumbnail";
     maker.Terminate();
     maker.WaitFor();
     EXPECT_TRUE(maker.Finished());
     EXPECT_EQ(host.writes, 0) << "a thumbnail handed over after the stop is not written";
     EXPECT_EQ(host.cache.Size(), 0);
     EXPECT_EQ(host.Posts(), (std::vector<int> { -1 }));
+}
+
+TEST(ThumbnailMakerRace, StopWhileTheMakerWaitsForTheMainThreadCannotDeadlock)
+{
+    StopWhileEveryWorkerWaitsForTheMainThread(1);
+}
+
+TEST(ThumbnailMakerPool, StopWhileEveryWorkerWaitsForTheMainThreadCannotDeadlock)
+{
+    StopWhileEveryWorkerWaitsForTheMainThread(3);
 }
 
 TEST(ThumbnailMakerRace, RecordsDeletedUnderTheMakerEndThePassAtTheNewEnd)
@@ -178,9 +190,9 @@ TEST(ThumbnailMakerRace, AReplacedRecordDoesNotTakeTheOldFilesResults)
     EXPECT_EQ(host.Posts(), (std::vector<int> { -1, 0, 1, -2 }));
 }
 
-TEST(ThumbnailMakerRace, StoppingAtEveryMomentLeavesConsistentRecords)
+// Stops a maker of so many workers after a growing delay; whatever was stored points at a real thumbnail.
+void StopAtEveryMoment(int workers)
 {
-    // Stop after a growing delay; whatever was stored points at a real thumbnail.
     for (int delayUs = 0; delayUs < 3000; delayUs += 150) {
         RecordingHost host;
         platform::MainThreadQueue queue;
@@ -188,6 +200,7 @@ TEST(ThumbnailMakerRace, StoppingAtEveryMomentLeavesConsistentRecords)
         AddJpegs(catalogue, 50);
         catalogue::TThumbnailMakerOptions options;
         options.readers = DecodingReaders();
+        options.workers = workers;
         TThumbnailMaker maker(catalogue, host, queue, std::move(options));
         const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
         while (std::chrono::steady_clock::now() < end)
@@ -213,6 +226,103 @@ TEST(ThumbnailMakerRace, StoppingAtEveryMomentLeavesConsistentRecords)
             EXPECT_EQ(catalogue.At(posted).ThumbState, 10) << "a reported record is made";
         }
     }
+}
+
+TEST(ThumbnailMakerRace, StoppingAtEveryMomentLeavesConsistentRecords)
+{
+    StopAtEveryMoment(1);
+}
+
+TEST(ThumbnailMakerPool, StoppingAtEveryMomentLeavesConsistentRecords)
+{
+    StopAtEveryMoment(3);
+}
+
+TEST(ThumbnailMakerPool, StopDuringDecodesOnEveryWorkerAbortsThemAllAndPostsNothingMore)
+{
+    RecordingHost host;
+    platform::MainThreadQueue queue;
+    catalogue::TCatalogue catalogue;
+    AddJpegs(catalogue, 8);
+    std::atomic<int> decoding { 0 }, aborted { 0 };
+    catalogue::TThumbnailMakerOptions options;
+    options.workers = 3;
+    // Every picture from the third on is large: its decode ends only when asked to.
+    options.readers.LoadThumbnailFromImage
+        = [&](const std::string& name, imaging::Bitmap& thumb, int32_t&, int32_t&, const platform::Progress& progress) {
+              thumb.Resize(16, 12);
+              if (name == "/photos/p0.jpg" || name == "/photos/p1.jpg")
+                  return true;
+              ++decoding;
+              while (progress(50, 100))
+                  std::this_thread::sleep_for(1ms);
+              ++aborted;
+              return false;
+          };
+    TThumbnailMaker maker(catalogue, host, queue, std::move(options));
+    ASSERT_TRUE(ServeUntil(queue, [&] { return decoding == 3; })) << "three decodes run side by side";
+    const auto started = std::chrono::steady_clock::now();
+    maker.Terminate();
+    const std::vector<int> before = host.Posts();
+    maker.WaitFor();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_EQ(aborted, 3);
+    EXPECT_EQ(host.Posts(), before) << "nothing is posted after the stop request";
+    EXPECT_EQ(host.writes, 2);
+    std::lock_guard lock(catalogue.Mutex());
+    for (int i = 2; i < 8; ++i)
+        EXPECT_EQ(catalogue.At(i).ThumbState, 0) << i << " is left for the next pass";
+}
+
+TEST(ThumbnailMakerPool, EveryRecordIsMadeOnceAndTheEndComesLast)
+{
+    RecordingHost host;
+    platform::MainThreadQueue queue;
+    host.queue = &queue;
+    catalogue::TCatalogue catalogue;
+    AddJpegs(catalogue, 300);
+    catalogue::TThumbnailMakerOptions options;
+    options.readers = DecodingReaders();
+    options.workers = 4;
+    std::atomic<int> made { 0 };
+    options.recordMade = [&](int, catalogue::TThumbnailSource) { ++made; };
+    TThumbnailMaker maker(catalogue, host, queue, std::move(options));
+    maker.WaitFor();
+    std::vector<int> posts = host.Posts();
+    ASSERT_EQ(posts.size(), 302u);
+    EXPECT_EQ(posts.front(), -1);
+    EXPECT_EQ(posts.back(), -2);
+    std::sort(posts.begin() + 1, posts.end() - 1);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(posts[static_cast<size_t>(i) + 1], i);
+    EXPECT_EQ(made, 300);
+    EXPECT_EQ(host.writes, 300);
+    EXPECT_FALSE(host.writeOffMainThread) << "the cache file is written on the main thread only";
+}
+
+TEST(ThumbnailMakerPool, TheCellsInViewComeFirstAndScrollingReordersTheRest)
+{
+    RecordingHost host;
+    platform::MainThreadQueue queue;
+    catalogue::TCatalogue catalogue;
+    AddJpegs(catalogue, 30);
+    catalogue::TThumbnailMakerOptions options;
+    options.readers = DecodingReaders();
+    options.visibleFirst = 10;
+    options.visibleLast = 14;
+    TThumbnailMaker* self = nullptr;
+    // The user scrolls down while record 16 is made.
+    options.beforeRecord = [&](int i) {
+        if (i == 16)
+            self->ShowFirst(25, 27);
+    };
+    TThumbnailMaker maker(catalogue, host, queue, std::move(options));
+    self = &maker;
+    maker.WaitFor();
+    std::vector<int> expected { -1, 10, 11, 12, 13, 14, 15, 16, 25, 26, 27, 28, 29 };
+    for (int i : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18, 19, 20, 21, 22, 23, 24, -2 })
+        expected.push_back(i);
+    EXPECT_EQ(host.Posts(), expected);
 }
 
 TEST(MainThreadQueue, CallsRunOnTheMainThreadAndPassTheirFailureBack)

@@ -1,7 +1,8 @@
 // The one picture writer: every format round-trips its pixels, resolution,
 // Exif data and profile (read back by our own readers); refusals and failures
 // leave the target as it was and nothing beside it; progress and stopping;
-// permissions of new files; rows fed a few at a time.
+// permissions of new files; PNG text chunks and stored rows; rows fed a few
+// at a time.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -287,6 +288,74 @@ TEST(SavePicture, NewFilesTakeTheUmaskAndOldOnesKeepTheirMode)
     ASSERT_TRUE(SavePicture(fresh.string(), Pattern(5, 5)).Ok());
     ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+// The chunks of a PNG file in order: type and data.
+std::vector<std::pair<std::string, std::string>> PngChunks(const std::vector<uint8_t>& file)
+{
+    std::vector<std::pair<std::string, std::string>> chunks;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t length
+            = size_t(file[at]) << 24 | size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3];
+        if (at + 12 + length > file.size())
+            break;
+        chunks.emplace_back(std::string(file.begin() + ptrdiff_t(at + 4), file.begin() + ptrdiff_t(at + 8)),
+            std::string(file.begin() + ptrdiff_t(at + 8), file.begin() + ptrdiff_t(at + 8 + length)));
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+TEST(SavePicture, PngTextChunksStoredRowsAndAGivenMode)
+{
+    testsupport::TempDir dir;
+    const auto target = dir.Path() / "entry.png";
+    testsupport::WriteFile(target, std::string("old"));
+    ::chmod(target.c_str(), 0644);
+    const Bitmap picture = Pattern(37, 21);
+    SaveOptions options;
+    options.pngLevel = 0;
+    options.pngTexts = { { "Thumb::URI", "file:///a%20b.jpg" }, { "Software", "Voviro 1" } };
+    options.mode = 0600;
+    options.durable = false;
+    ASSERT_TRUE(SavePicture(target.string(), picture, options).Ok());
+    struct stat st { };
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    Bitmap back;
+    ASSERT_TRUE(LoadPicture(target.string(), back, {}));
+    EXPECT_EQ(back, picture);
+
+    // The texts come before the pixels; the pixels are one stored deflate
+    // block of unfiltered rows (after the two bytes of the zlib header).
+    std::vector<std::string> order, texts;
+    std::string pixels;
+    for (const auto& [type, data] : PngChunks(testsupport::ReadFile(target))) {
+        if (order.empty() || order.back() != type)
+            order.push_back(type);
+        if (type == "tEXt")
+            texts.push_back(data);
+        if (type == "IDAT")
+            pixels += data;
+    }
+    EXPECT_EQ(order, (std::vector<std::string> { "IHDR", "pHYs", "tEXt", "IDAT", "IEND" }));
+    EXPECT_EQ(texts,
+        (std::vector<std::string> {
+            std::string("Thumb::URI\0file:///a%20b.jpg", 28), std::string("Software\0Voviro 1", 17) }));
+    const size_t rowBytes = 1 + 37 * 3;
+    ASSERT_GE(pixels.size(), 2 + 5 + 21 * rowBytes);
+    EXPECT_EQ(pixels[2] & 6, 0) << "a stored block";
+    for (int y = 0; y < 21; ++y)
+        EXPECT_EQ(pixels[7 + size_t(y) * rowBytes], 0) << "row " << y << " unfiltered";
+
+    // A key no PNG reader accepts is refused before anything is written.
+    const std::vector<uint8_t> before = testsupport::ReadFile(target);
+    for (const std::string& key : { std::string(), std::string(80, 'k'), std::string(" lead"), std::string("a\nb") }) {
+        options.pngTexts = { { key, "x" } };
+        EXPECT_FALSE(SavePicture(target.string(), picture, options).Ok()) << key;
+    }
+    EXPECT_EQ(testsupport::ReadFile(target), before);
+    EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
 TEST(SavePicture, RowsFedAFewAtATimeGiveTheSameFile)

@@ -51,6 +51,40 @@ TEST(StretchDraw, ClipsToTargetAndConvertsDepth)
     EXPECT_EQ(target32.Row(1)[4 + 3], 255);
 }
 
+// Every reduction averages exactly (halves up), small areas and large ones alike.
+TEST(StretchDraw, ShrinkingGivesTheRoundedAverageOfEachSpan)
+{
+    const struct {
+        int width, height, boxWidth, boxHeight;
+    } cases[]
+        = { { 256, 171, 160, 107 }, { 500, 375, 160, 120 }, { 7, 5, 3, 2 }, { 300, 300, 4, 5 }, { 4000, 30, 3, 1 } };
+    for (const auto& c : cases) {
+        Bitmap source(c.width, c.height);
+        uint32_t seed = 12345;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width * 3; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                // Mostly extreme values, so sums sit at the edges of the rounding.
+                source.Row(y)[x] = (seed >> 24) < 96 ? 255 : (seed >> 24) < 192 ? 0 : static_cast<uint8_t>(seed >> 16);
+            }
+        Bitmap target(c.boxWidth, c.boxHeight);
+        StretchDraw(source, target, { 0, 0, c.boxWidth, c.boxHeight });
+        for (int ty = 0; ty < c.boxHeight; ++ty)
+            for (int tx = 0; tx < c.boxWidth; ++tx)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int x0 = tx * c.width / c.boxWidth, x1 = (tx + 1) * c.width / c.boxWidth;
+                    const int y0 = ty * c.height / c.boxHeight, y1 = (ty + 1) * c.height / c.boxHeight;
+                    uint64_t sum = 0;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x)
+                            sum += source.Row(y)[x * 3 + ch];
+                    const uint64_t area = uint64_t(x1 - x0) * (y1 - y0);
+                    ASSERT_EQ(target.Row(ty)[tx * 3 + ch], (sum + area / 2) / area)
+                        << c.width << "x" << c.height << " at " << tx << "," << ty;
+                }
+    }
+}
+
 // Reducing rows as they arrive gives what drawing the whole picture into the
 // box gives, whatever order the rows and pixels come in (interlaced files).
 TEST(RowReducer, MatchesStretchDrawInAnyOrder)

@@ -31,9 +31,12 @@ TEST(PathName, FileUrisCarryTheNamesBytes)
         std::string path;
         std::string uri;
     } const cases[] = {
-        { "/photos/IMG_0001.JPG", "file:///photos/IMG_0001.JPG" }, { "/a b/#1%.jpg", "file:///a%20b/%231%25.jpg" },
+        { "/photos/IMG_0001.JPG", "file:///photos/IMG_0001.JPG" },
+        { "/a b/#1%.jpg", "file:///a%20b/%231%25.jpg" },
         { "/写真/夏.jpg", "file:///%E5%86%99%E7%9C%9F/%E5%A4%8F.jpg" },
         { "/\x93\xFA\x96\x7B/\x82\xA0.jpg", "file:///%93%FA%96%7B/%82%A0.jpg" }, // CP932, not UTF-8
+        // The marks the desktop leaves as they are, so the shared thumbnail cache's names agree.
+        { "/x/-_.!~*'()/:@&=+$,;[]?", "file:///x/-_.!~*'()/:@&=+$,%3B%5B%5D%3F" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uri);
@@ -47,4 +50,15 @@ TEST(PathName, FileUrisCarryTheNamesBytes)
     EXPECT_EQ(path, "/tmp/a/b");
     for (const char* other : { "http://host/a.jpg", "file://host/a.jpg", "file:a.jpg", "/tmp/a.jpg", "file:///a%00b" })
         EXPECT_FALSE(platform::PathFromFileUri(other, path)) << other;
+}
+
+TEST(PathName, AbsolutePathResolvesNamesWithoutFollowingLinks)
+{
+    EXPECT_EQ(platform::AbsolutePath("/a//b/./c/../d.jpg"), "/a/b/d.jpg");
+    EXPECT_EQ(platform::AbsolutePath("/photos/"), "/photos");
+    EXPECT_EQ(platform::AbsolutePath("/"), "/");
+    const std::string relative = platform::AbsolutePath("sub/p.jpg");
+    ASSERT_FALSE(relative.empty());
+    EXPECT_EQ(relative.front(), '/');
+    EXPECT_EQ(relative.substr(relative.size() - 10), "/sub/p.jpg");
 }

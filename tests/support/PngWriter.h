@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -24,6 +25,7 @@ struct PngLayout {
     std::vector<png_color> palette;
     std::vector<uint8_t> alphas; // tRNS entries
     int compression = -1; // zlib level, -1 the default
+    std::vector<std::pair<std::string, std::string>> texts = {}; // tEXt chunks ahead of the pixels
 };
 
 // Writes the file; interlaced pictures ask for each row once per pass.
@@ -51,6 +53,15 @@ inline void WritePngFile(const std::string& path, const PngLayout& layout, const
         png_set_tRNS(png, info, layout.alphas.data(), static_cast<int>(layout.alphas.size()), nullptr);
     if (layout.compression >= 0)
         png_set_compression_level(png, layout.compression);
+    std::vector<png_text> texts(layout.texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        texts[i].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[i].key = const_cast<char*>(layout.texts[i].first.c_str());
+        texts[i].text = const_cast<char*>(layout.texts[i].second.c_str());
+        texts[i].text_length = layout.texts[i].second.size();
+    }
+    if (!texts.empty())
+        png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
     png_write_info(png, info);
     const int passes = png_set_interlace_handling(png);
     row.resize(png_get_rowbytes(png, info) + 8); // slack for pixel writers that spill a little

@@ -10,6 +10,18 @@
 
 namespace testsupport {
 
+namespace {
+
+// No test program, nor the viewer or tool it starts, touches the user's own
+// thumbnail cache: the desktop's cache folder is one for the tests, set before
+// any test runs.
+[[maybe_unused]] const bool kTestCacheHome = [] {
+    const std::string folder = (std::filesystem::temp_directory_path() / "voviro-test-cache-home").string();
+    return ::setenv("XDG_CACHE_HOME", folder.c_str(), 1) == 0;
+}();
+
+} // namespace
+
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "voviro-test-XXXXXX").string();

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "imaging/JpegEncode.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
 
@@ -12,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 using tooltest::RunTool;
+using tooltest::ToolRun;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -71,6 +73,29 @@ TEST(ThumbsTool, ListShowsTheShootingDataTheMakerReads)
     const tooltest::ToolRun run = RunTool({ "list", dir.Path().string() });
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("Canon_40D.jpg\tExifJPEG\t1/166秒\tF7.0\t", 0), 0u) << run.out;
+}
+
+TEST(ThumbsTool, FillsAndReadsTheSharedCacheUnlessTold)
+{
+    TempDir dir, out, cacheHome;
+    testsupport::EnvGuard cache("XDG_CACHE_HOME", cacheHome.Path().c_str());
+    imaging::Bitmap picture(640, 480);
+    picture.Fill(20, 160, 90);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(imaging::EncodeJpeg(picture, 85, jpeg));
+    testsupport::WriteFile(dir.Path() / "a.jpg", jpeg);
+    const std::vector<std::string> args { "thumbs", dir.Path().string(), "--out", out.Path().string() };
+    const auto source = [](const ToolRun& run) { return Lines(run.out).at(0); };
+    EXPECT_EQ(source(RunTool(args)), "0\tJPEG\t0\t160x120\tdecoded\ta.jpg");
+    EXPECT_EQ(source(RunTool(args)), "0\tJPEG\t0\t160x120\tcached\ta.jpg");
+    std::vector<std::string> noCache = args;
+    noCache.push_back("--no-cache");
+    EXPECT_EQ(source(RunTool(noCache)), "0\tJPEG\t0\t160x120\tdecoded\ta.jpg");
+    testsupport::WriteFile(dir.Path() / "b.jpg", jpeg);
+    RunTool(noCache);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(cacheHome.Path() / "thumbnails" / "large"), fs::directory_iterator()), 1)
+        << "nothing written with --no-cache";
 }
 
 TEST(ThumbsTool, BadArgumentsAreRefused)

@@ -44,6 +44,7 @@ TEST_F(MainFormTest, FirstStartUsesInitialValuesAndClosingWritesEveryGroup)
         TForm1 form;
         EXPECT_EQ(form.ViewType, 4);
         EXPECT_TRUE(form.setup_useIntel);
+        EXPECT_TRUE(form.setup_SharedThumbnails);
         EXPECT_TRUE(form.UseICC);
         EXPECT_TRUE(form.UseMaker);
         EXPECT_TRUE(form.UseWB);
@@ -61,6 +62,7 @@ TEST_F(MainFormTest, FirstStartUsesInitialValuesAndClosingWritesEveryGroup)
     EXPECT_EQ(SavedInt(saved, "Main\\InfoPanel", "Width"), 263);
     EXPECT_EQ(SavedInt(saved, "Main\\Other", "toolbarvisible2"), 1);
     EXPECT_EQ(SavedInt(saved, "Other", "setup_useIntel"), 1);
+    EXPECT_EQ(SavedInt(saved, "Other", "setup_SharedThumbnails"), 1);
     EXPECT_EQ(SavedInt(saved, "CMS", "ICCMatch"), 0);
     EXPECT_EQ(SavedInt(saved, "Application", "Count"), 0);
     EXPECT_EQ(SavedInt(saved, "Main\\Window", "State"), 0);
@@ -106,6 +108,16 @@ TEST_F(MainFormTest, GroupsStopAtTheFirstMissingOrMistypedNumber)
                 EXPECT_EQ(f.DefaultFolder, "/tmp/x");
                 EXPECT_FALSE(f.setup_autorecalc);
                 EXPECT_TRUE(f.setup_useIntel);
+            } },
+        { "the shared thumbnail cache turned off, the last value of Other",
+            "[HKEY_CURRENT_USER\\Software\\Zovide\\Other]\n\"DefaultFolder\"=\"\"\n\"setup_thumbmode\"=dword:00000001\n"
+            "\"setup_autorecalc\"=dword:00000000\n\"setup_warnselect\"=dword:00000000\n"
+            "\"setup_NoUseRolate\"=dword:00000000\n\"setup_useFolder\"=dword:00000000\n\"setup_Folder\"=\"\"\n"
+            "\"setup_useIntel\"=dword:00000000\n\"setup_SharedThumbnails\"=dword:00000000\n",
+            [](TForm1& f) {
+                EXPECT_EQ(f.setup_thumbmode, 1);
+                EXPECT_FALSE(f.setup_useIntel);
+                EXPECT_FALSE(f.setup_SharedThumbnails);
             } },
         { "CMS read in full, low byte of ICCMatch",
             "[HKEY_CURRENT_USER\\Software\\Zovide\\CMS]\n\"InputProfileName\"=\"in.icc\"\n\"OutputProfileName\"=\"out."
@@ -175,12 +187,16 @@ TEST_F(MainFormTest, OpensRefreshesAndClosesAFolder)
     form.Refresh1Click();
     EXPECT_EQ(form.ListModel->ItemCount(), 4);
 
-    // Progress messages move the bar and name the task until the last file.
+    // Progress messages move the bar and name the task until the last file; the cells in view
+    // come first and several files are made at once, so the bar counts the files reported.
     form.ThumbnailProgress(-1, 0);
-    form.ThumbnailProgress(0, 0);
+    form.ThumbnailProgress(2, 0);
     EXPECT_EQ(form.TaskProgress->value(), 25);
     EXPECT_EQ(form.TaskLabel->text(), QStringLiteral("サムネイル作成"));
+    form.ThumbnailProgress(0, 0);
     form.ThumbnailProgress(3, 0);
+    EXPECT_EQ(form.TaskProgress->value(), 75);
+    form.ThumbnailProgress(1, 0);
     EXPECT_EQ(form.TaskProgress->value(), 0);
     EXPECT_TRUE(form.TaskLabel->text().isEmpty());
 

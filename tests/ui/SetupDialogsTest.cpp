@@ -49,10 +49,10 @@ protected:
 };
 
 // The option settings as one comparable value.
-std::tuple<int, bool, bool, bool, bool, std::string, bool> Options(const TForm1& f)
+std::tuple<int, bool, bool, bool, bool, std::string, bool, bool> Options(const TForm1& f)
 {
     return { f.setup_thumbmode, f.setup_autorecalc, f.setup_warnselect, f.setup_NoUseRolate, f.setup_useFolder,
-        f.setup_Folder, f.setup_useIntel };
+        f.setup_Folder, f.setup_useIntel, f.setup_SharedThumbnails };
 }
 
 } // namespace
@@ -64,6 +64,7 @@ TEST_F(SetupDialogs, OptionsOpenOnTheSpeedPagePresetAndCancelChangesNothing)
     form.setup_autorecalc = true;
     form.setup_NoUseRolate = true;
     form.setup_useIntel = false;
+    form.setup_SharedThumbnails = false;
     form.setup_Folder = "/tmp/写真";
     const auto before = Options(form);
     bool seen = false;
@@ -79,12 +80,13 @@ TEST_F(SetupDialogs, OptionsOpenOnTheSpeedPagePresetAndCancelChangesNothing)
         EXPECT_FALSE(dialog.warnselect->isChecked());
         EXPECT_TRUE(dialog.NoUseRolate->isChecked());
         EXPECT_FALSE(dialog.useintel->isChecked());
+        EXPECT_FALSE(dialog.sharedThumbnails->isChecked());
         EXPECT_FALSE(dialog.useFolder->isChecked());
         EXPECT_EQ(dialog.FileEdit->text(), QStringLiteral("/tmp/写真"));
         // Every control changed, then Cancel.
         dialog.ddefmode->setChecked(true);
-        for (QCheckBox* box :
-            { dialog.autorecalc, dialog.warnselect, dialog.NoUseRolate, dialog.useintel, dialog.useFolder })
+        for (QCheckBox* box : { dialog.autorecalc, dialog.warnselect, dialog.NoUseRolate, dialog.useintel,
+                 dialog.sharedThumbnails, dialog.useFolder })
             box->toggle();
         dialog.FileEdit->setText(QStringLiteral("/elsewhere"));
         return false;
@@ -117,12 +119,13 @@ TEST_F(SetupDialogs, OkTakesEveryControlAndRepaintsTheGridOnlyForANewStyle)
         d.warnselect->setChecked(true);
         d.NoUseRolate->setChecked(true);
         d.useintel->setChecked(false);
+        d.sharedThumbnails->setChecked(false);
         d.useFolder->setChecked(true);
         d.FileEdit->setText(QStringLiteral("/no/such/folder"));
     }),
         0)
         << "the flat style shows at once";
-    EXPECT_EQ(Options(form), std::make_tuple(1, true, true, true, true, std::string("/no/such/folder"), false));
+    EXPECT_EQ(Options(form), std::make_tuple(1, true, true, true, true, std::string("/no/such/folder"), false, false));
     EXPECT_EQ(run([](TSetupForm&) {}), 0) << "flat again, unchanged";
     EXPECT_GT(run([](TSetupForm& d) { d.ddefmode->setChecked(true); }), 0);
     EXPECT_EQ(form.setup_thumbmode, 0);

@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -39,6 +40,16 @@ public:
         return false;
     }
 };
+
+// The files of one pass in order of index; empty unless the pass began with -1 and ended with -2.
+std::vector<int> Reported(std::vector<int> seen)
+{
+    if (seen.size() < 2 || seen.front() != -1 || seen.back() != -2)
+        return {};
+    std::vector<int> files(seen.begin() + 1, seen.end() - 1);
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 void Click(QWidget* target, Qt::MouseButton button, QPoint at)
 {
@@ -103,11 +114,8 @@ TEST_F(ThumbnailMakerUi, ThumbnailsFillInWhileTheProgressMoves)
         return !log.seen.empty() && log.seen.back() == -2;
     }));
     EXPECT_TRUE(labelShown);
-    std::vector<int> expected { -1 };
-    for (int i = 0; i < 13; ++i)
-        expected.push_back(i);
-    expected.push_back(-2);
-    EXPECT_EQ(log.seen, expected);
+    // Every file is reported once, between the start and the end (several are made at once).
+    EXPECT_EQ(Reported(log.seen), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }));
     EXPECT_TRUE(form.TaskLabel->text().isEmpty());
     EXPECT_EQ(form.TaskProgress->value(), 0);
     std::lock_guard lock(form.Catalogue.Mutex());
@@ -125,18 +133,25 @@ TEST_F(ThumbnailMakerUi, AnotherFolderStopsALongDecodeAndNoOldProgressArrives)
     form.show();
     std::atomic<bool> inLongDecode { false }, aborted { false };
     const std::string longFile = first.Folder() + "p005.bmp";
-    // File 5 of the first folder decodes "forever" until the abort hook stops it.
+    // File 5 of the first folder decodes "forever" until the abort hook stops it
+    // (through the shared thumbnail cache or without it).
+    const auto longDecode = [&](const platform::Progress& progress) {
+        inLongDecode = true;
+        while (progress(10, 100))
+            std::this_thread::sleep_for(1ms);
+        aborted = true;
+        return false;
+    };
     form.ThumbnailMakerSetup = [&](catalogue::TThumbnailMakerOptions& o) {
         auto load = o.readers.LoadThumbnailFromImage;
         o.readers.LoadThumbnailFromImage = [&, load](const std::string& name, imaging::Bitmap& b, int32_t& w,
                                                int32_t& h, const platform::Progress& progress) {
-            if (name != longFile)
-                return load(name, b, w, h, progress);
-            inLongDecode = true;
-            while (progress(10, 100))
-                std::this_thread::sleep_for(1ms);
-            aborted = true;
-            return false;
+            return name != longFile ? load(name, b, w, h, progress) : longDecode(progress);
+        };
+        auto inBox = o.readers.LoadPictureInBox;
+        o.readers.LoadPictureInBox = [&, inBox](const std::string& name, int box, catalogue::TBoxedPicture& out,
+                                         const platform::Progress& progress) {
+            return name != longFile ? inBox(name, box, out, progress) : longDecode(progress);
         };
     };
     form.FolderOpen(Path(first), false);
@@ -151,7 +166,7 @@ TEST_F(ThumbnailMakerUi, AnotherFolderStopsALongDecodeAndNoOldProgressArrives)
     ASSERT_TRUE(Until([&] { return !log.seen.empty() && log.seen.back() == -2; }));
     const auto settle = std::chrono::steady_clock::now() + 50ms;
     Until([&] { return std::chrono::steady_clock::now() > settle; });
-    EXPECT_EQ(log.seen, (std::vector<int> { -1, 0, 1, 2, -2 })) << "only the second folder's messages";
+    EXPECT_EQ(Reported(log.seen), (std::vector<int> { 0, 1, 2 })) << "only the second folder's messages";
     EXPECT_EQ(Visited(form), 3);
 }
 

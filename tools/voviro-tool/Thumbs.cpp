@@ -1,11 +1,15 @@
-// voviro-tool thumbs DIR --out OUTDIR [--view 3|4|5|9]: runs the thumbnail
-// maker over the folder's catalogue and writes, per file, the thumbnail as it
-// sits in the cache file (OUTDIR/NAME.png) and, with --view, the drawn grid
-// cell (OUTDIR/NAME.viewN.png). One line per file: index, kind, rotation,
-// thumbnail width x height (or -), source (embedded, decoded, none), name;
-// then a last line with the count, the seconds taken and the files per second.
+// voviro-tool thumbs DIR --out OUTDIR [--view 3|4|5|9] [--no-cache]: runs the
+// thumbnail maker over the folder's catalogue, on every core and through the
+// desktop's shared thumbnail cache as the viewer does (--no-cache: without
+// that cache), and writes, per file, the thumbnail as it sits in the cache
+// file (OUTDIR/NAME.png) and, with --view, the drawn grid cell
+// (OUTDIR/NAME.viewN.png). One line per file: index, kind, rotation,
+// thumbnail width x height (or -), source (embedded, decoded, cached from the
+// shared cache, none), name; then a last line with the count, the seconds
+// taken and the files per second.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "catalogue/Catalogue.h"
@@ -27,6 +31,8 @@ const char* SourceText(catalogue::TThumbnailSource source)
         return "embedded";
     case catalogue::TThumbnailSource::Decoded:
         return "decoded";
+    case catalogue::TThumbnailSource::Cached:
+        return "cached";
     default:
         return "none";
     }
@@ -38,8 +44,11 @@ int RunThumbs(const std::vector<std::string>& args)
 {
     std::string folder, out;
     int view = -1;
+    bool sharedCache = true;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--out" && i + 1 < args.size()) {
+        if (args[i] == "--no-cache") {
+            sharedCache = false;
+        } else if (args[i] == "--out" && i + 1 < args.size()) {
             out = args[++i];
         } else if (args[i] == "--view" && i + 1 < args.size()) {
             const std::string v = args[++i];
@@ -74,8 +83,13 @@ int RunThumbs(const std::vector<std::string>& args)
     }
     catalogue::TCatalogue records;
     const int count = catalogue::BuildCatalogue(records, folder, *cache, {});
+    catalogue::TThumbnailPassSetup setup;
+    setup.workers = catalogue::DefaultWorkers();
+    if (sharedCache)
+        if (auto shared = catalogue::TSharedThumbnails::FromEnvironment())
+            setup.shared = std::make_shared<const catalogue::TSharedThumbnails>(*shared);
     const catalogue::TThumbnailPassResult pass
-        = catalogue::RunThumbnailPass(records, *cache, false, catalogue::TThumbnailReaders::Default());
+        = catalogue::RunThumbnailPass(records, *cache, false, catalogue::TThumbnailReaders::Default(), setup);
 
     int failures = 0;
     std::string lines;

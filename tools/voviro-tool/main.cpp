@@ -19,7 +19,7 @@ struct Command {
 const Command kCommands[] = {
     { "list", voviro_tool::RunList, "list DIR [--sort name|kind|date|size|image]" },
     { "exif", voviro_tool::RunExif, "exif [--json] FILE..." },
-    { "thumbs", voviro_tool::RunThumbs, "thumbs DIR --out OUTDIR [--view 3|4|5|9]" },
+    { "thumbs", voviro_tool::RunThumbs, "thumbs DIR --out OUTDIR [--view 3|4|5|9] [--no-cache]" },
     { "rotate", voviro_tool::RunRotate, "rotate FILE... --turn 90|180|270 [--mode rewrite|trash|rename] [--yes]" },
     { "markers", voviro_tool::RunMarkers,
         "markers FILE [--to-jfif] [--delete-icc | --icc PROFILE] [--comment TEXT] [--export-icc OUT] "
