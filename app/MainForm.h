@@ -165,6 +165,9 @@ public:
     void LayoutGrid();
     // Makes the grid cell of a file index the current one.
     void PlaceGridCurrent(int index);
+    // Makes a file index current in the file view that shows, scrolled into sight, without
+    // telling the panels (they show that file already).
+    void PlaceCurrentQuietly(int index);
     bool PictureMode() const;
 
 protected:

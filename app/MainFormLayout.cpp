@@ -218,8 +218,16 @@ void TForm1::BuildLayout()
         DrawGrid1DrawCell(col, row, rect, selected, painter);
     };
     DrawGrid1->OnSelectCell = [this] { ShowItemInfo(CurrentIndex()); };
+    // A key moves the selection and then the current row; a mouse press makes the row current
+    // first and selects it afterwards. The file is shown once its row is both.
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this] { ShowItemInfo(CurrentIndex()); });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& selected) {
+            const int index = CurrentIndex();
+            if (index >= 0 && selected.contains(ListModel->index(index, 0)))
+                ShowItemInfo(index);
+        });
     SetupThumbnailViews();
     BuildMenus();
     SetupPictureView();

@@ -667,7 +667,9 @@ void TForm1::ListView1ColumnRightClick(int column, const QPoint& globalPos)
 
 void TForm1::SortByName1Click(int kind)
 {
+    const std::string current = FileNameAt(CurrentIndex());
     catalogue::SortCatalogue(Catalogue, { kind, SortTag });
+    PlaceCurrentQuietly(IndexOfFile(current));
     SortKind = kind;
     if (kind >= 0 && kind < 5)
         Actions->SortEntries[kind]->setChecked(true);
