@@ -1,6 +1,6 @@
 // The metadata panel widget: tabs kept across files, group expansion kept
 // across rebuilds, check boxes editing the hidden lists (and surviving a
-// restart), the pop-up menu's enabling and copying.
+// restart), the pop-up menu's enabling and copying, tooltips of cut texts.
 #include <memory>
 
 #include <QApplication>
@@ -73,6 +73,17 @@ TEST(InfoFrame, TabsFollowTheFileAndKeepTheirKind)
     frame.tab->setCurrentIndex(1);
     EXPECT_EQ(frame.ElTree->topLevelItem(0)->text(0), "IPTC情報");
     EXPECT_NE(ItemNamed(frame, "保存方式"), nullptr);
+}
+
+TEST(InfoFrame, BothColumnsTellTheirWholeTextAsTooltips)
+{
+    uitest::EnsureApp();
+    TInfoFrame frame;
+    frame.SetRecord(Record(false, false));
+    QTreeWidgetItem* item = ItemNamed(frame, "露出時間");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->toolTip(0), "露出時間");
+    EXPECT_EQ(item->toolTip(1), "1/250秒");
 }
 
 TEST(InfoFrame, GroupExpansionSurvivesRebuilds)
