@@ -213,6 +213,8 @@ private:
     std::unique_ptr<platform::RegistryStore> registry_;
     int folderWidth_ = 185;
     int infoWidth_ = 263;
+    // The right panel's width as last chosen; a narrow window takes from it, a wider one gives it back.
+    int infoWidthChosen_ = 263;
     int histogramHeight_ = 114;
     bool shown_ = false;
     bool closed_ = false;

@@ -137,9 +137,12 @@ void TForm1::BuildLayout()
     InfoPanel = new QWidget(InfoSplitter);
     QVBoxLayout* infoLayout = Column(InfoPanel);
     Splitter1 = new QSplitter(Qt::Vertical, InfoPanel);
-    Splitter1->setHandleWidth(4);
+    Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
-    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: black; }"));
+    // A raised grey bar, so that the handle shows between the black chart and the panel below.
+    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: #a0a0a0; border-top: 1px solid #e0e0e0;"
+                                            " border-bottom: 1px solid #606060; }"
+                                            "QSplitter::handle:hover { background: palette(highlight); }"));
     auto* histogramBox = new QWidget(Splitter1);
     QVBoxLayout* histogramLayout = Column(histogramBox);
     histogramLayout->addWidget(
@@ -163,7 +166,10 @@ void TForm1::BuildLayout()
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     connect(FolderSplitter, &QSplitter::splitterMoved, this, [this] { TakePaneSizes(); });
-    connect(InfoSplitter, &QSplitter::splitterMoved, this, [this] { TakePaneSizes(); });
+    connect(InfoSplitter, &QSplitter::splitterMoved, this, [this] {
+        TakePaneSizes();
+        infoWidthChosen_ = infoWidth_;
+    });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { TakePaneSizes(); });
     centralLayout->addWidget(MainWindow, 1);
 
@@ -338,6 +344,8 @@ int TForm1::InfoPaneWidth() const
 void TForm1::SetInfoPaneWidth(int width)
 {
     infoWidth_ = std::max(width, kMinPaneWidth);
+    if (!inFormResize_)
+        infoWidthChosen_ = infoWidth_;
     ApplyPaneSizes();
 }
 

@@ -580,14 +580,19 @@ void TForm1::FormResize()
     if (!isVisible())
         return;
     QWidget* fileView = Panel4->currentWidget();
-    if (!fileView || fileView->width() >= 100)
+    if (!fileView)
         return;
     inFormResize_ = true;
-    const int w = width() - (FolderPaneVisible() ? FolderPaneWidth() : 0) - 100;
-    if (w > 100)
-        SetInfoPaneWidth(w);
-    else
-        Action_ShowInfoExecute();
+    if (fileView->width() < 100) {
+        const int w = width() - (FolderPaneVisible() ? FolderPaneWidth() : 0) - 100;
+        if (w > 100)
+            SetInfoPaneWidth(w);
+        else
+            Action_ShowInfoExecute();
+    } else if (const int owed = infoWidthChosen_ - InfoPaneWidth(); owed > 0 && fileView->width() > 100) {
+        // Widening again gives the right panel back what narrowing took, the file view keeping 100.
+        SetInfoPaneWidth(InfoPaneWidth() + std::min(owed, fileView->width() - 100));
+    }
     inFormResize_ = false;
 }
 
