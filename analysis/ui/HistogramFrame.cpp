@@ -338,13 +338,20 @@ void THistogramFrame::ClearChart()
 {
     VX_Histogram1.Clear();
     CurrentFile.clear();
+    preview_ = false;
     RefreshChart();
 }
 
-void THistogramFrame::ShowBitmapHistogram(const imaging::Bitmap& bitmap)
+void THistogramFrame::ShowBitmapHistogram(const imaging::Bitmap& bitmap, bool preview)
 {
     VX_Histogram1.Compute(bitmap);
+    preview_ = preview;
     RefreshChart();
+}
+
+void THistogramFrame::SetPreview(bool preview)
+{
+    preview_ = preview;
 }
 
 void THistogramFrame::ShowStoredHistogram(const uint8_t* levels, const uint8_t* hues)
@@ -359,6 +366,10 @@ void THistogramFrame::PaintOnto(QImage& image)
     QtChartCanvas canvas(image);
     if (settings_.Mode <= ModeHsv) {
         PaintHistogramChart(canvas, VX_Histogram1, settings_.Mode, settings_.Sel, settings_.Style);
+        if (preview_) {
+            const std::string label = kPreviewLabel.toStdString();
+            canvas.TextOut(image.width() - canvas.TextWidth(label, 8) - 4, 2, label, 8, { 255, 192, 0 });
+        }
         return;
     }
     const bool normal = ToolButton1->isChecked(), direct = ToolButton2->isChecked();
