@@ -138,6 +138,8 @@ public:
     PictureView* ImageEn1 = nullptr;
     QLabel* ErrorLabel = nullptr;
     QLabel* StatusBarIn = nullptr;
+    // The picture's zoom in percent, shown in picture mode only.
+    QLabel* ZoomPl = nullptr;
     QLabel* ChannelPl = nullptr;
     QLabel* TaskLabel = nullptr;
     QProgressBar* TaskProgress = nullptr;
@@ -168,6 +170,8 @@ public:
     // Makes a file index current in the file view that shows, scrolled into sight, without
     // telling the panels (they show that file already).
     void PlaceCurrentQuietly(int index);
+    // Writes the picture view's zoom into the status bar.
+    void ShowZoom();
     bool PictureMode() const;
 
 protected:

@@ -5,7 +5,7 @@
 //     FolderSplitter                    ImageEn1 with ErrorLabel on it
 //       FolderPanel | InfoSplitter
 //                       Panel4 | InfoPanel
-//   status bar: StatusBarIn, ChannelPl, TaskLabel, TaskProgress
+//   status bar: StatusBarIn, ZoomPl (picture mode), ChannelPl, TaskLabel, TaskProgress
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -197,6 +197,9 @@ void TForm1::BuildLayout()
     StatusBarIn = new QLabel(parts);
     StatusBarIn->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StatusBarIn->setMinimumWidth(1);
+    ZoomPl = SunkenPart(parts, 60);
+    ZoomPl->setAlignment(Qt::AlignCenter);
+    ZoomPl->hide();
     ChannelPl = SunkenPart(parts, 98);
     TaskLabel = SunkenPart(parts, 124);
     TaskProgress = new QProgressBar(parts);
@@ -205,6 +208,7 @@ void TForm1::BuildLayout()
     TaskProgress->setValue(0);
     TaskProgress->setTextVisible(false);
     partsLayout->addWidget(StatusBarIn, 1);
+    partsLayout->addWidget(ZoomPl);
     partsLayout->addWidget(ChannelPl);
     partsLayout->addWidget(TaskLabel);
     partsLayout->addWidget(TaskProgress);

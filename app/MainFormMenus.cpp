@@ -646,6 +646,8 @@ void TForm1::SetPictureModeEntries(bool pictureMode)
 {
     pictureEntries_ = pictureMode;
     UpdatePictureCommands();
+    ZoomPl->setVisible(pictureMode);
+    ShowZoom();
     for (QAction* a : { Actions->SortSub, Actions->SelectAll1, Actions->DeselectAll1, Actions->DeSelectRev1,
              Actions->BatchSub, Actions->NewFolderEntry })
         a->setEnabled(!pictureMode);
