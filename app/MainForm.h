@@ -481,6 +481,15 @@ private:
     // Moves the status bar's progress bar (0 to the step's total) and paints it at once.
     platform::Progress TaskBarProgress();
     bool ShowYccWarning(const platform::Progress& progress);
+    // Runs `work` on a second thread while the window goes on painting (its
+    // mouse and keys held back until the work ends); the work's progress
+    // reaches `progress` on the main thread through the window's call queue.
+    // An exception of the work is thrown here.
+    void RunOffMainThread(
+        const std::function<void(const platform::Progress&)>& work, const platform::Progress& progress);
+    // While work runs off the main thread an opening waits, then runs once.
+    bool offThreadBusy_ = false;
+    bool openAfterOffThread_ = false;
     void SetupPictureView();
     bool LoadPicture(const std::string& fileName);
     void StepBy(int step, QObject* sender);

@@ -82,6 +82,12 @@ bool TForm1::LoadPicture(const std::string& fileName)
 
 void TForm1::Open1Click(QObject* sender)
 {
+    if (offThreadBusy_) {
+        // A step is working on the picture on screen: the opening follows once it is done.
+        pendingSender_ = sender;
+        openAfterOffThread_ = true;
+        return;
+    }
     openPending_ = false;
     Timer1->stop();
     const int i = CurrentIndex();

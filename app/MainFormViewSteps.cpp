@@ -2,9 +2,13 @@
 // each works on the displayed picture and keeps the source picture, so every
 // view starts again from the unaltered photo.
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "analysis/ViewModes.h"
 #include "app/MainActions.h"
@@ -140,24 +144,81 @@ bool TForm1::ApplyViewMode(int mode)
     return shown;
 }
 
+void TForm1::RunOffMainThread(
+    const std::function<void(const platform::Progress&)>& work, const platform::Progress& progress)
+{
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::atomic<bool> finished { false }, abandoned { false };
+    offThreadBusy_ = true;
+    std::thread worker([&] {
+        int lastPercent = -1;
+        // The progress bar moves on the main thread, once per percent.
+        const platform::Progress relay = [&](int done, int total) {
+            const int percent = total > 0 ? static_cast<int>(int64_t(done) * 100 / total) : 0;
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                makerQueue_.Call([&] { progress(done, total); });
+            }
+            return !abandoned.load();
+        };
+        try {
+            work(relay);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        makerQueue_.Call([&] { loop.quit(); });
+        finished = true;
+        makerQueue_.Wake();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the program quits; the work is then asked to stop,
+    // and its calls are served until it has.
+    abandoned = true;
+    makerQueue_.ServeUntil([&] { return finished.load(); });
+    worker.join();
+    offThreadBusy_ = false;
+    if (openAfterOffThread_) {
+        openAfterOffThread_ = false;
+        QTimer::singleShot(0, this, [this] { Open1Click(pendingSender_); });
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 bool TForm1::ShowYccWarning(const platform::Progress& progress)
 {
     const int i = CurrentIndex();
     if (i < 0)
         return false;
-    imaging::Bitmap& displayed = Picture->DrawMode(analysis::kModeYccWarning);
-    std::string error, name;
-    bool ok = false;
+    std::string fileName;
+    int rotation = 0;
+    bool flipped = false, mirrored = false;
     {
         catalogue::LockedItem record(Catalogue, i);
-        name = platform::FileNameOf(record->FileName);
-        ok = analysis::ShowYccClipping(
-            record->FileName, record->Rotation, record->Flipped, record->Mirrored, displayed, progress, &error);
+        fileName = record->FileName;
+        rotation = record->Rotation;
+        flipped = record->Flipped;
+        mirrored = record->Mirrored;
     }
-    if (!ok) {
+    // A large photo takes a second or more: it is decoded and marked on a second thread into
+    // a picture of its own, so the view keeps painting the one it shows meanwhile.
+    imaging::Bitmap marked;
+    bool ok = false;
+    std::string error;
+    RunOffMainThread(
+        [&](const platform::Progress& relay) {
+            ok = analysis::ShowYccClipping(fileName, rotation, flipped, mirrored, marked, relay, &error);
+        },
+        progress);
+    imaging::Bitmap& displayed = Picture->DrawMode(analysis::kModeYccWarning);
+    if (ok) {
+        displayed = std::move(marked);
+    } else {
         // The photo comes back and the status bar says why.
         displayed = Picture->Source();
-        StatusBarIn->setText(Q(name) + QStringLiteral(" のYCbCrデータを読み込めませんでした"));
+        StatusBarIn->setText(
+            Q(platform::FileNameOf(fileName)) + QStringLiteral(" のYCbCrデータを読み込めませんでした"));
     }
     return ok;
 }
