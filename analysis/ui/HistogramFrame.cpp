@@ -367,8 +367,11 @@ void THistogramFrame::PaintOnto(QImage& image)
     if (settings_.Mode <= ModeHsv) {
         PaintHistogramChart(canvas, VX_Histogram1, settings_.Mode, settings_.Sel, settings_.Style);
         if (preview_) {
+            // On black in the top right corner, so that no grid line runs through it.
             const std::string label = kPreviewLabel.toStdString();
-            canvas.TextOut(image.width() - canvas.TextWidth(label, 8) - 4, 2, label, 8, { 255, 192, 0 });
+            const int width = canvas.TextWidth(label, 8), x = image.width() - width - 4;
+            canvas.FillRect(x - 2, 1, x + width + 2, 2 + canvas.TextHeight(8), kBlack);
+            canvas.TextOut(x, 2, label, 8, { 255, 192, 0 });
         }
         return;
     }
