@@ -1,6 +1,6 @@
 // The metadata panel widget: tabs kept across files, group expansion kept
 // across rebuilds, check boxes editing the hidden lists (and surviving a
-// restart), the pop-up menu's enabling and copying, tooltips of cut texts.
+// restart), the pop-up menu's enabling and copying; the rows' tooltips.
 #include <memory>
 
 #include <QApplication>
@@ -53,6 +53,11 @@ TEST(InfoFrame, TabsFollowTheFileAndKeepTheirKind)
     EXPECT_EQ(frame.tab->count(), 1);
     EXPECT_TRUE(frame.tab->isHidden()); // one tab only: no tab bar
     EXPECT_EQ(frame.ElTree->topLevelItem(0)->text(0), "ファイル情報");
+    // Both columns give their whole text as tooltip (the columns are narrow).
+    const QTreeWidgetItem* exposure = ItemNamed(frame, "露出時間");
+    ASSERT_NE(exposure, nullptr);
+    EXPECT_EQ(exposure->toolTip(0), "露出時間");
+    EXPECT_EQ(exposure->toolTip(1), "1/250秒");
 
     frame.SetRecord(Record(true, true));
     ASSERT_EQ(frame.tab->count(), 3);
@@ -73,17 +78,6 @@ TEST(InfoFrame, TabsFollowTheFileAndKeepTheirKind)
     frame.tab->setCurrentIndex(1);
     EXPECT_EQ(frame.ElTree->topLevelItem(0)->text(0), "IPTC情報");
     EXPECT_NE(ItemNamed(frame, "保存方式"), nullptr);
-}
-
-TEST(InfoFrame, BothColumnsTellTheirWholeTextAsTooltips)
-{
-    uitest::EnsureApp();
-    TInfoFrame frame;
-    frame.SetRecord(Record(false, false));
-    QTreeWidgetItem* item = ItemNamed(frame, "露出時間");
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->toolTip(0), "露出時間");
-    EXPECT_EQ(item->toolTip(1), "1/250秒");
 }
 
 TEST(InfoFrame, GroupExpansionSurvivesRebuilds)
