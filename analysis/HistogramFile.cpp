@@ -22,7 +22,9 @@ THistogramFileResult ComputeFileHistogram(
     if (imaging::SniffPictureFile(path) == imaging::PictureFormat::Jpeg) {
         // The rows are counted as they come and never kept: no memory for the whole picture.
         imaging::DecodeOptions options;
+        imaging::DecodeInfo info;
         options.progress = progress;
+        options.info = &info;
         // CMYK files decode to 24 bits here as well.
         result.Ok = imaging::StreamJpegRows(path, options, [&](int first, int rows, int width, const uint8_t* bgr) {
             for (int i = 0; i < rows; ++i)
@@ -31,6 +33,8 @@ THistogramFileResult ComputeFileHistogram(
             result.Height = first + rows;
         });
         result.Ok = result.Ok && result.Height > 0;
+        if (info.tooLarge)
+            result.Error = imaging::kTooLargeForDataText;
     } else {
         imaging::Bitmap picture;
         result.Ok = LoadWholePicture(path, picture, progress, &result.Error) && !picture.Empty()

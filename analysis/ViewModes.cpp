@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -354,36 +355,48 @@ imaging::Bitmap YccAsBitmap(const imaging::YccPicture& ycc)
     return bitmap;
 }
 
+// Red for a YCbCr value outside the RGB cube, else grey of its luminance.
+inline void MarkYccPixel(const uint8_t* ycc, uint8_t* out)
+{
+    const RealRgb rgb = YccToRgb(ycc[0], ycc[1], ycc[2]);
+    if (OutOfGamut(rgb))
+        Put(out, 0, 0, 255);
+    else
+        Grey(out, static_cast<uint8_t>(LuminanceOf(rgb.R, rgb.G, rgb.B)));
+}
+
 void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const platform::Progress& progress)
 {
     SizeLike(ycc, displayed);
     if (ycc.Empty() || ycc.BitsPerPixel() != 24)
         return;
-    ForEachPixel(ycc, displayed, progress, [](const uint8_t* in, uint8_t* out, bool) {
-        const RealRgb rgb = YccToRgb(in[0], in[1], in[2]);
-        if (OutOfGamut(rgb))
-            Put(out, 0, 0, 255);
-        else
-            Grey(out, static_cast<uint8_t>(LuminanceOf(rgb.R, rgb.G, rgb.B)));
-    });
+    ForEachPixel(ycc, displayed, progress, [](const uint8_t* in, uint8_t* out, bool) { MarkYccPixel(in, out); });
 }
 
 bool ShowYccClipping(const std::string& fileName, int rotation, bool flipped, bool mirrored, imaging::Bitmap& displayed,
     const platform::Progress& progress, std::string* error)
 {
-    imaging::YccPicture ycc;
-    if (imaging::DecodeJpegYcc(fileName, ycc, error) != imaging::YccDecodeResult::Ok)
-        return false;
-    imaging::Bitmap samples = YccAsBitmap(ycc);
-    ycc = imaging::YccPicture(); // the samples now live in the bitmap
-    if (samples.Empty()) {
-        if (error)
-            *error = "no samples";
-        return false;
-    }
-    imaging::OrientBitmap(samples, rotation, flipped, mirrored);
-    MarkYccClipping(samples, displayed, progress);
-    return true;
+    // Each decoded row is marked straight into its place in the displayed
+    // picture: no copy of the samples, turned or not, is held.
+    std::optional<imaging::OrientedPlacement> place;
+    int height = 0;
+    ptrdiff_t step = 3;
+    const auto start = [&](const imaging::YccStreamInfo& info) {
+        place.emplace(info.Width, info.Height, rotation, flipped, mirrored);
+        height = info.Height;
+        if (displayed.Width() != place->Width() || displayed.Height() != place->Height()
+            || displayed.BitsPerPixel() != 24)
+            displayed.Resize(place->Width(), place->Height(), 24);
+        step = place->PixelStep(displayed);
+        return true;
+    };
+    const auto row = [&](int y, const uint8_t* ycc, int width) {
+        uint8_t* out = place->RowStart(displayed, y);
+        for (int x = 0; x < width; ++x, ycc += 3, out += step)
+            MarkYccPixel(ycc, out);
+        return y % kProgressRows != 0 || platform::ReportProgress(progress, y, height);
+    };
+    return imaging::ReadJpegYccRows(fileName, start, row, error) == imaging::YccDecodeResult::Ok;
 }
 
 } // namespace analysis

@@ -101,10 +101,11 @@ imaging::Bitmap YccAsBitmap(const imaging::YccPicture& ycc);
 // luminance. `displayed` is given the bitmap's size first when it differs.
 void MarkYccClipping(const imaging::Bitmap& ycc, imaging::Bitmap& displayed, const platform::Progress& progress = {});
 
-// The YCbCr clipping warning of a JPEG file: decodes its samples, turns,
-// flips and mirrors them like the displayed photo (the record's rotation and
-// flags) and marks them into `displayed`. False, with `displayed` untouched
-// and the reason in `error`, when the file's JPEG data cannot be decoded.
+// The YCbCr clipping warning of a JPEG file: decodes its samples row by row
+// and marks each row into `displayed` where the displayed photo shows it (the
+// record's rotation and flags), holding no copy of the picture. False, with
+// the reason in `error`, when the file's JPEG data cannot be decoded;
+// `displayed` is untouched when the file fails before its first row.
 bool ShowYccClipping(const std::string& fileName, int rotation, bool flipped, bool mirrored, imaging::Bitmap& displayed,
     const platform::Progress& progress = {}, std::string* error = nullptr);
 

@@ -12,6 +12,7 @@
 //   MainFormThumbnails.cpp view types, the grid and list input, the thumbnail maker
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
 //   MainFormViewSteps.cpp the channel, clipping and colour-managed views
+//   MainFormProcessing.cpp the picture commands' step; MainFormCorrection.cpp the image correction
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
 //   MainFormHistogram.cpp the histogram panel, stored histograms and their recalculation
 //   MainFormSetup.cpp     the options dialog, the version box, the help and home-page entries
@@ -481,10 +482,9 @@ private:
     // Moves the status bar's progress bar (0 to the step's total) and paints it at once.
     platform::Progress TaskBarProgress();
     bool ShowYccWarning(const platform::Progress& progress);
-    // Runs `work` on a second thread while the window goes on painting (its
-    // mouse and keys held back until the work ends); the work's progress
-    // reaches `progress` on the main thread through the window's call queue.
-    // An exception of the work is thrown here.
+    // Runs `work` beside the window (RunInBackground: the window paints, its
+    // mouse and keys wait); an opening asked for meanwhile follows once the
+    // work is done. An exception of the work is thrown here.
     void RunOffMainThread(
         const std::function<void(const platform::Progress&)>& work, const platform::Progress& progress);
     // While work runs off the main thread an opening waits, then runs once.

@@ -2,13 +2,10 @@
 // each works on the displayed picture and keeps the source picture, so every
 // view starts again from the unaltered photo.
 #include <QAction>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
-#include <atomic>
 #include <exception>
-#include <thread>
 
 #include "analysis/ViewModes.h"
 #include "app/MainActions.h"
@@ -18,6 +15,7 @@
 #include "colour/ui/DesktopProfile.h"
 #include "colour/ui/ICCDialog.h"
 #include "platform/PathName.h"
+#include "platform/ui/BackgroundWork.h"
 
 namespace {
 
@@ -147,36 +145,13 @@ bool TForm1::ApplyViewMode(int mode)
 void TForm1::RunOffMainThread(
     const std::function<void(const platform::Progress&)>& work, const platform::Progress& progress)
 {
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::atomic<bool> finished { false }, abandoned { false };
     offThreadBusy_ = true;
-    std::thread worker([&] {
-        int lastPercent = -1;
-        // The progress bar moves on the main thread, once per percent.
-        const platform::Progress relay = [&](int done, int total) {
-            const int percent = total > 0 ? static_cast<int>(int64_t(done) * 100 / total) : 0;
-            if (percent != lastPercent) {
-                lastPercent = percent;
-                makerQueue_.Call([&] { progress(done, total); });
-            }
-            return !abandoned.load();
-        };
-        try {
-            work(relay);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        makerQueue_.Call([&] { loop.quit(); });
-        finished = true;
-        makerQueue_.Wake();
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // The loop also ends when the program quits; the work is then asked to stop,
-    // and its calls are served until it has.
-    abandoned = true;
-    makerQueue_.ServeUntil([&] { return finished.load(); });
-    worker.join();
+    std::exception_ptr failure;
+    try {
+        RunInBackground(work, progress);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     offThreadBusy_ = false;
     if (openAfterOffThread_) {
         openAfterOffThread_ = false;

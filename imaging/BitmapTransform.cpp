@@ -142,6 +142,61 @@ bool OrientBitmap(Bitmap& bitmap, int rotation, bool flipped, bool mirrored)
     return true;
 }
 
+OrientedPlacement::OrientedPlacement(int width, int height, int rotation, bool flipped, bool mirrored)
+    : sourceWidth_(width)
+    , sourceHeight_(height)
+    , rotation_(((rotation % 4) + 4) % 4)
+{
+    const bool quarter = rotation_ == 1 || rotation_ == 3;
+    width_ = quarter ? height : width;
+    height_ = quarter ? width : height;
+    flipRows_ = quarter ? mirrored : flipped;
+    mirrorColumns_ = quarter ? flipped : mirrored;
+}
+
+void OrientedPlacement::Place(int x, int y, int& column, int& row) const
+{
+    switch (rotation_) {
+    case 1:
+        column = sourceHeight_ - 1 - y;
+        row = x;
+        break;
+    case 2:
+        column = sourceWidth_ - 1 - x;
+        row = sourceHeight_ - 1 - y;
+        break;
+    case 3:
+        column = y;
+        row = sourceWidth_ - 1 - x;
+        break;
+    default:
+        column = x;
+        row = y;
+        break;
+    }
+    if (flipRows_)
+        row = height_ - 1 - row;
+    if (mirrorColumns_)
+        column = width_ - 1 - column;
+}
+
+uint8_t* OrientedPlacement::RowStart(Bitmap& target, int y) const
+{
+    int column = 0, row = 0;
+    Place(0, y, column, row);
+    return target.Row(row) + static_cast<size_t>(column) * 3;
+}
+
+ptrdiff_t OrientedPlacement::PixelStep(const Bitmap& target) const
+{
+    if (sourceWidth_ < 2)
+        return 3;
+    int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    Place(0, 0, c0, r0);
+    Place(1, 0, c1, r1);
+    return static_cast<ptrdiff_t>(c1 - c0) * 3 + static_cast<ptrdiff_t>(r1 - r0) * target.Stride();
+}
+
 Bitmap TrueColourCopy(const Bitmap& bitmap)
 {
     if (bitmap.BitsPerPixel() == 24)

@@ -19,6 +19,27 @@ void MirrorHorizontal(Bitmap& bitmap);
 // Returns whether anything changed.
 bool OrientBitmap(Bitmap& bitmap, int rotation, bool flipped, bool mirrored);
 
+// Where the pixels of a width × height photo land in the bitmap OrientBitmap
+// makes of it, so that rows can be placed as they are decoded, without a
+// second picture: row y's pixel x goes to RowStart(y) + x × PixelStep().
+class OrientedPlacement {
+public:
+    OrientedPlacement(int width, int height, int rotation, bool flipped, bool mirrored);
+    // The size of the oriented bitmap.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Position (column, row) in the oriented bitmap of the photo's pixel (x, y).
+    void Place(int x, int y, int& column, int& row) const;
+    // For a 24-bit `target` of the oriented size: the bytes of photo row y's
+    // first pixel, and the distance in bytes from one pixel of the row to the next.
+    uint8_t* RowStart(Bitmap& target, int y) const;
+    ptrdiff_t PixelStep(const Bitmap& target) const;
+
+private:
+    int sourceWidth_, sourceHeight_, width_, height_, rotation_;
+    bool flipRows_, mirrorColumns_; // applied after the turn
+};
+
 // A 24-bit copy. A 32-bit picture loses its fourth byte: its pixels are
 // premultiplied and shown over black, so they look the same.
 Bitmap TrueColourCopy(const Bitmap& bitmap);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/BmpRle.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LittleEndian.h"
@@ -34,8 +35,10 @@ constexpr size_t kCoreHeaderSize = 12;
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
 // An RLE file may leave most of the picture out, so its size is not bounded
-// by the data; this bounds it instead (pixels per byte of file).
-constexpr uint64_t kRlePixelsPerByte = 1024;
+// by the data; this bounds it instead (pixels per byte of file). A run paints
+// at most 255 pixels with two bytes, so a stream that paints every pixel
+// holds fewer than 128 pixels a byte; more is mostly a picture left black.
+constexpr uint64_t kRlePixelsPerByte = 128;
 constexpr uint64_t kRleMinPixelCap = 1u << 20;
 
 struct Header {
@@ -50,8 +53,6 @@ struct Header {
     uint32_t colourCount = 0;
     size_t dataOffset = 0;
 };
-
-using Palette = std::array<std::array<uint8_t, 3>, 256>; // blue, green, red
 
 bool ReadHeader(const uint8_t* data, size_t size, Header& h)
 {
@@ -123,7 +124,7 @@ bool ReadHeader(const uint8_t* data, size_t size, Header& h)
     return uint64_t(h.width) * uint64_t(h.height) <= kMaxPixels;
 }
 
-void ReadPalette(const uint8_t* data, size_t size, const Header& h, Palette& palette)
+void ReadPalette(const uint8_t* data, size_t size, const Header& h, BmpPalette& palette)
 {
     for (auto& entry : palette)
         entry = { 0, 0, 0 };
@@ -166,7 +167,7 @@ uint8_t* PixelAt(Bitmap& out, const Header& h, int fileRow, int x)
     return out.Row(y) + x * 3;
 }
 
-bool ReadUncompressed(const uint8_t* data, size_t size, const Header& h, const Palette& palette, Bitmap& out)
+bool ReadUncompressed(const uint8_t* data, size_t size, const Header& h, const BmpPalette& palette, Bitmap& out)
 {
     const uint64_t stride = ((uint64_t(h.width) * h.bitsPerPixel + 31) / 32) * 4;
     const uint64_t lastRow = (uint64_t(h.width) * h.bitsPerPixel + 7) / 8;
@@ -221,50 +222,13 @@ bool ReadUncompressed(const uint8_t* data, size_t size, const Header& h, const P
     return true;
 }
 
-bool ReadRle(const uint8_t* data, size_t size, const Header& h, const Palette& palette, Bitmap& out)
+bool ReadRle(const uint8_t* data, size_t size, const Header& h, const BmpPalette& palette, Bitmap& out)
 {
     const uint64_t available = size - h.dataOffset;
     if (uint64_t(h.width) * h.height > std::max(kRleMinPixelCap, available * kRlePixelsPerByte))
         return false;
     out.Resize(h.width, h.height, 24);
-    const bool four = h.compression == kRle4;
-    int x = 0, row = 0;
-    auto put = [&](unsigned index) {
-        if (x < h.width && row < h.height)
-            std::memcpy(PixelAt(out, h, row, x), palette[index & 0xFF].data(), 3);
-        ++x;
-    };
-    const uint8_t* p = data + h.dataOffset;
-    const uint8_t* end = data + size;
-    while (end - p >= 2 && row < h.height) {
-        const unsigned count = p[0], value = p[1];
-        p += 2;
-        if (count > 0) { // a run of one index (RLE4: two alternating indices)
-            for (unsigned i = 0; i < count && x < h.width; ++i)
-                put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
-            continue;
-        }
-        if (value == 0) { // end of line
-            x = 0;
-            ++row;
-        } else if (value == 1) { // end of bitmap
-            break;
-        } else if (value == 2) { // move right and down
-            if (end - p < 2)
-                break;
-            x += p[0];
-            row += p[1];
-            p += 2;
-        } else { // `value` literal indices, padded to an even byte count
-            const size_t bytes = four ? (value + 1) / 2 : value;
-            const size_t padded = (bytes + 1) & ~size_t(1);
-            if (size_t(end - p) < bytes)
-                break;
-            for (unsigned i = 0; i < value; ++i)
-                put(four ? (i % 2 ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i]);
-            p += std::min(padded, size_t(end - p));
-        }
-    }
+    DecodeBmpRle({ data + h.dataOffset, available }, { h.compression == kRle4, h.topDown }, palette, out);
     return true; // a short stream leaves the rest black, as Windows shows it
 }
 
@@ -276,7 +240,7 @@ bool LoadBmpMemory(const uint8_t* data, size_t size, Bitmap& out)
         Header header;
         if (!data || !ReadHeader(data, size, header))
             return false;
-        Palette palette;
+        BmpPalette palette;
         ReadPalette(data, size, header, palette);
         const bool rle = header.compression == kRle8 || header.compression == kRle4;
         return rle ? ReadRle(data, size, header, palette, out) : ReadUncompressed(data, size, header, palette, out);

@@ -27,6 +27,10 @@ struct DecodeInfo {
     bool damaged = false;
     // JPEG: the file holds CMYK or YCCK samples (converted to blue, green, red).
     bool fourChannels = false;
+    // The picture was refused: it declares a size that its file's data cannot
+    // fill, or that would take memory out of all proportion to the file
+    // (imaging/DecodeLimits.h). Nothing of that size was allocated.
+    bool tooLarge = false;
 };
 
 struct DecodeOptions {
@@ -46,7 +50,8 @@ struct DecodeOptions {
     int reduceWidth = 0;
     int reduceHeight = 0;
     // JPEG: bytes libjpeg may take for its own buffers (a progressive file
-    // holds all its coefficients); 0 leaves the loader's own generous limit.
+    // holds all its coefficients); 0 leaves the limit in proportion to the
+    // file (JpegMemoryLimit).
     long decoderMemoryLimit = 0;
     // JPEG at full size: when set, each decoded row (blue, green, red) goes to
     // it in order and is not kept, so the output bitmap stays empty and no
@@ -61,7 +66,8 @@ bool LoadJpegFile(const std::string& path, Bitmap& out, const DecodeOptions& opt
 bool LoadJpegMemory(const uint8_t* data, size_t size, Bitmap& out, const DecodeOptions& options = {});
 // The picture size of a JPEG file from its frame header, without decoding.
 bool ReadJpegSize(const std::string& path, int& width, int& height);
-bool ReadJpegSizeMemory(const uint8_t* data, size_t size, int& width, int& height);
+// `progressive` (when given) tells whether the frame is progressive.
+bool ReadJpegSizeMemory(const uint8_t* data, size_t size, int& width, int& height, bool* progressive = nullptr);
 // The DCT scale numerator (1..8, over 8) a decode aimed at the box would use
 // for a picture of the given size: the smallest whose output still covers the
 // picture fitted into the box. 8 when the box is 0 × 0.

@@ -13,6 +13,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imaging/DecodeLimits.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/RowReducer.h"
@@ -43,10 +44,6 @@ void OnMessage(j_common_ptr cinfo, int level)
     if (cinfo->err->msg_code == JWRN_JPEG_EOF)
         manager->truncated = true;
 }
-
-// libjpeg may use this much memory for its own buffers (progressive
-// coefficients of a very large picture); beyond it the decode fails cleanly.
-constexpr long kLibjpegMemoryLimit = 2048L * 1024 * 1024;
 
 void SetScale(jpeg_decompress_struct& cinfo, int numerator)
 {
@@ -91,12 +88,16 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
     error.base.error_exit = OnError;
     error.base.emit_message = OnMessage;
     if (setjmp(error.jump)) {
+        // Coefficients beyond the memory limit: the file declares more than it can hold.
+        if (error.base.msg_code == JERR_NO_BACKING_STORE && state.options.info)
+            state.options.info->tooLarge = true;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    // Beyond this libjpeg fails cleanly instead of taking memory for coefficients the file cannot hold.
     cinfo.mem->max_memory_to_use
-        = state.options.decoderMemoryLimit > 0 ? state.options.decoderMemoryLimit : kLibjpegMemoryLimit;
+        = state.options.decoderMemoryLimit > 0 ? state.options.decoderMemoryLimit : JpegMemoryLimit(size);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&cinfo);
@@ -110,6 +111,14 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (options.info)
         options.info->fourChannels = cmyk;
+    const auto refuse = [&] {
+        jpeg_destroy_decompress(&cinfo);
+        if (options.info)
+            options.info->tooLarge = true;
+        return false;
+    };
+    if (!JpegDataCanFill(cinfo.image_width, cinfo.image_height, size))
+        return refuse();
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     const bool scaleForTarget = options.targetWidth > 0 && options.targetHeight > 0;
     SetScale(cinfo,
@@ -126,6 +135,8 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
     int reducedWidth = 0, reducedHeight = 0;
     const bool reduced = ReducedSize(outWidth, outHeight, options, reducedWidth, reducedHeight);
     const bool streamed = !reduced && options.rows;
+    if (!reduced && !streamed && !BitmapFitsFile(cinfo.output_width, cinfo.output_height, size))
+        return refuse();
     if (reduced)
         state.reducer.emplace(outWidth, outHeight, reducedWidth, reducedHeight, 3);
     else if (!streamed)
@@ -233,7 +244,7 @@ namespace {
 // SOF15 except DHT, JPG and DAC) and takes its height and width. `read(pos,
 // buffer, count)` returns how many bytes it could read at `pos`; only the
 // marker headers are read, so a large Exif segment costs one seek.
-template <typename Read> bool FindFrameSize(Read read, int& width, int& height)
+template <typename Read> bool FindFrameSize(Read read, int& width, int& height, bool* progressive = nullptr)
 {
     uint8_t head[9];
     if (read(0, head, 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
@@ -266,6 +277,8 @@ template <typename Read> bool FindFrameSize(Read read, int& width, int& height)
                 return false;
             width = w;
             height = h;
+            if (progressive)
+                *progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             return true;
         }
         pos += 2 + length;
@@ -275,7 +288,7 @@ template <typename Read> bool FindFrameSize(Read read, int& width, int& height)
 
 } // namespace
 
-bool ReadJpegSizeMemory(const uint8_t* data, size_t size, int& width, int& height)
+bool ReadJpegSizeMemory(const uint8_t* data, size_t size, int& width, int& height, bool* progressive)
 {
     if (!data)
         return false;
@@ -287,7 +300,7 @@ bool ReadJpegSizeMemory(const uint8_t* data, size_t size, int& width, int& heigh
             std::copy(data + pos, data + pos + n, buffer);
             return n;
         },
-        width, height);
+        width, height, progressive);
 }
 
 bool ReadJpegSize(const std::string& path, int& width, int& height)

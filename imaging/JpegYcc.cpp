@@ -11,6 +11,7 @@
 
 #include <jpeglib.h>
 
+#include "imaging/DecodeLimits.h"
 #include "imaging/FileBuffer.h"
 
 namespace imaging {
@@ -34,8 +35,6 @@ void OnYccMessage(j_common_ptr, int)
 {
     // warnings of damaged data are not fatal: the picture decodes as far as it can
 }
-
-constexpr long kYccMemoryLimit = 2048L * 1024 * 1024;
 
 struct YccState {
     YccPicture& out;
@@ -76,7 +75,8 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
         return YccDecodeResult::Failed;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = kYccMemoryLimit;
+    // Beyond this libjpeg fails cleanly instead of taking memory for coefficients the file cannot hold.
+    cinfo.mem->max_memory_to_use = JpegMemoryLimit(size);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&cinfo);
@@ -100,6 +100,15 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
         state.message = "picture size not supported";
         return YccDecodeResult::Failed;
     }
+    const int step = std::max(1, state.rowStep);
+    const uint64_t rowsHeld = state.row ? 1 : (uint64_t(cinfo.output_height) + step - 1) / step;
+    // A picture its data cannot fill, or rows out of proportion to the file, are refused before any is held.
+    if (!JpegDataCanFill(cinfo.output_width, cinfo.output_height, size)
+        || !BitmapFitsFile(cinfo.output_width, rowsHeld, size)) {
+        jpeg_destroy_decompress(&cinfo);
+        state.message = "picture too large for its data";
+        return YccDecodeResult::Failed;
+    }
     const YccStreamInfo info { static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
         cinfo.jpeg_color_space == JCS_YCbCr };
     if (state.start && !CallerGoesOn(*state.start, info)) {
@@ -108,8 +117,6 @@ YccDecodeResult Decode(const uint8_t* data, size_t size, YccState& state)
         return YccDecodeResult::Failed;
     }
     YccPicture& out = state.out;
-    const int step = std::max(1, state.rowStep);
-    const size_t rowsHeld = state.row ? 1 : (size_t(cinfo.output_height) + step - 1) / step;
     try {
         (state.row ? state.rowBuffer : out.Pixels).resize(rowsHeld * cinfo.output_width * 3);
         if (expandGrey)

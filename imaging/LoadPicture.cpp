@@ -53,13 +53,14 @@ PictureFormat PictureFormatOfExtension(const std::string& ext)
 
 namespace {
 
-bool Decode(PictureFormat format, const std::string& path, Bitmap& out, const PictureLoadOptions& options)
+bool Decode(
+    PictureFormat format, const std::string& path, Bitmap& out, const PictureLoadOptions& options, DecodeInfo& info)
 {
     DecodeOptions decode;
     decode.targetWidth = options.boxWidth;
     decode.targetHeight = options.boxHeight;
     decode.progress = options.progress;
-    decode.info = options.info;
+    decode.info = &info;
     if (options.reduce) {
         decode.reduceWidth = options.boxWidth;
         decode.reduceHeight = options.boxHeight;
@@ -67,7 +68,7 @@ bool Decode(PictureFormat format, const std::string& path, Bitmap& out, const Pi
     switch (format) {
     case PictureFormat::Jpeg:
         if (options.fastJpeg)
-            return DecodeJpegWithIjl(out, path);
+            return DecodeJpegWithIjl(out, path, &info);
         return LoadJpegFile(path, out, decode);
     case PictureFormat::Png:
         return LoadPngFile(path, out, decode);
@@ -107,9 +108,11 @@ bool LoadPicture(const std::string& path, Bitmap& out, const PictureLoadOptions&
         *options.format = format;
     if (format == PictureFormat::Unknown)
         return fail("対応していない画像形式です");
+    DecodeInfo own;
+    DecodeInfo& info = options.info ? *options.info : own;
     try {
-        if (!Decode(format, path, out, options) || out.Empty())
-            return fail("画像を読み込めません");
+        if (!Decode(format, path, out, options, info) || out.Empty())
+            return fail(info.tooLarge ? kTooLargeForDataText : "画像を読み込めません");
     } catch (const std::bad_alloc&) {
         return fail("画像を読み込むメモリが足りません");
     } catch (const std::exception&) {

@@ -46,6 +46,10 @@ struct PictureLoadOptions {
     PictureFormat* format = nullptr;
 };
 
+// The reason given for a picture refused as too large for its file's data
+// (DecodeInfo::tooLarge).
+inline constexpr char kTooLargeForDataText[] = "画像の大きさに見合うデータがファイルにありません";
+
 // Loads the file at `path` (native bytes, so names that are not UTF-8 work).
 // True with a non-empty bitmap; otherwise false, `out` empty, and `error` (when
 // given) says why in a short text for the user. Never throws.

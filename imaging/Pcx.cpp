@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/DecodeLimits.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LittleEndian.h"
@@ -53,7 +54,8 @@ bool ReadHeader(const uint8_t* data, size_t size, Header& h)
     const uint64_t available = size - kHeaderSize;
     if (decoded > (h.compressed ? available * kMaxExpansion : available))
         return false;
-    return uint64_t(h.width) * h.height <= kMaxPixels;
+    // Its 24-bit bitmap must stay in proportion to the file (a one-bit picture grows 24 times).
+    return uint64_t(h.width) * h.height <= kMaxPixels && BitmapFitsFile(h.width, h.height, size);
 }
 
 // Decodes the planes of every line into `lines` (bytesPerLine × planes per

@@ -12,6 +12,7 @@
 
 #include <png.h>
 
+#include "imaging/DecodeLimits.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ImageIO.h"
 #include "imaging/RowReducer.h"
@@ -20,9 +21,9 @@ namespace imaging {
 
 namespace {
 
-// zlib expands by at most about 1032:1; with 1-bit grey (8 pixels a byte)
-// this many pixels per file byte is the most a file can describe.
-constexpr uint64_t kMaxPixelsPerByte = 1100 * 8;
+// Deflate expands by at most about 1032:1, so a file cannot hold more filtered
+// picture bytes than this many times its size.
+constexpr uint64_t kMaxInflation = 1032;
 
 struct Source {
     const uint8_t* data;
@@ -62,16 +63,69 @@ struct DecodeState {
     Bitmap& out;
     const DecodeOptions& options;
     Source source;
-    std::vector<uint8_t> rgba; // rows with alpha, before compositing
-    std::vector<uint8_t> row; // one decoded row on its way into the reducer
+    std::vector<uint8_t> rgba; // a row with alpha composited on white
+    std::vector<uint8_t> row; // one decoded row as libpng gives it
     std::optional<RowReducer> reducer;
 };
 
-// Reads the picture a row at a time into the reducer. Interlaced files are
-// read pass by pass without libpng's merging (which needs the whole
-// picture): each pass row holds every n-th pixel of one picture row.
-bool ReduceRows(png_structp png, png_infop info, DecodeState& state, uint32_t width, uint32_t height, bool interlaced,
-    bool alpha, bool bits)
+// The filtered bytes the picture's rows take (a filter byte and the packed
+// samples per row, per pass for interlaced files): what its data must inflate to.
+uint64_t FilteredBytes(uint32_t width, uint32_t height, int bitsPerPixel, bool interlaced)
+{
+    const auto rowBytes = [&](uint64_t columns) { return 1 + (columns * bitsPerPixel + 7) / 8; };
+    if (!interlaced)
+        return rowBytes(width) * height;
+    uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(width, pass) > 0 && PNG_PASS_ROWS(height, pass) > 0)
+            total += rowBytes(PNG_PASS_COLS(width, pass)) * PNG_PASS_ROWS(height, pass);
+    return total;
+}
+
+int BitsPerPixel(int colourType, int bitDepth)
+{
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2 * bitDepth;
+    case PNG_COLOR_TYPE_RGB:
+        return 3 * bitDepth;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4 * bitDepth;
+    default: // grey, palette
+        return bitDepth;
+    }
+}
+
+// Where the pixels of one decoded row go: `count` pixels (blue, green, red,
+// or grey, or packed bits) of picture row y at columns first, first + step, ...
+using RowSink = void (*)(DecodeState& state, uint32_t y, const uint8_t* pixels, uint32_t count, int first, int step);
+
+void ToReducer(DecodeState& state, uint32_t y, const uint8_t* pixels, uint32_t count, int first, int step)
+{
+    state.reducer->Add(static_cast<int>(y), pixels, static_cast<int>(count), first, step);
+}
+
+void BitsToReducer(DecodeState& state, uint32_t y, const uint8_t* bits, uint32_t count, int, int)
+{
+    state.reducer->AddBits(static_cast<int>(y), bits, static_cast<int>(count));
+}
+
+void ToBitmap(DecodeState& state, uint32_t y, const uint8_t* pixels, uint32_t count, int first, int step)
+{
+    uint8_t* out = state.out.Row(static_cast<int>(y)) + size_t(first) * 3;
+    if (step == 1) {
+        std::memcpy(out, pixels, size_t(count) * 3);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i, pixels += 3, out += size_t(step) * 3)
+        std::memcpy(out, pixels, 3);
+}
+
+// Reads the picture a row at a time. Interlaced files are read pass by pass
+// without libpng's merging (which needs the whole picture): each pass row
+// holds every n-th pixel of one picture row, and goes to its pixels' places.
+bool ReadRows(png_structp png, png_infop info, DecodeState& state, uint32_t width, uint32_t height, bool interlaced,
+    bool alpha, RowSink sink)
 {
     const int passes = interlaced ? 7 : 1;
     uint64_t totalRows = 0;
@@ -98,11 +152,7 @@ bool ReduceRows(png_structp png, png_infop info, DecodeState& state, uint32_t wi
                 CompositeRow(pixels, state.rgba.data(), columns);
                 pixels = state.rgba.data();
             }
-            const uint32_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
-            if (bits)
-                state.reducer->AddBits(static_cast<int>(y), pixels, static_cast<int>(columns));
-            else
-                state.reducer->Add(static_cast<int>(y), pixels, static_cast<int>(columns), firstColumn, columnStep);
+            sink(state, interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r, pixels, columns, firstColumn, columnStep);
             if (progress && done % reportEvery == reportEvery - 1
                 && !progress(static_cast<int>(done * 100 / totalRows), 100))
                 return false;
@@ -125,8 +175,7 @@ bool Decode(DecodeState& state)
     png_read_info(png, info);
     const uint32_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const uint64_t pixels = uint64_t(width) * height;
-    if (width == 0 || height == 0 || width > INT32_MAX / 4 || height > INT32_MAX || pixels > kMaxPixels
-        || pixels > state.source.size * kMaxPixelsPerByte) {
+    if (width == 0 || height == 0 || width > INT32_MAX / 4 || height > INT32_MAX || pixels > kMaxPixels) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -141,6 +190,16 @@ bool Decode(DecodeState& state)
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool alpha = transparency || (colourType & PNG_COLOR_MASK_ALPHA) != 0;
     const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    // A picture its data cannot fill, or one whose bitmap would be out of all
+    // proportion to the file, is refused before anything of its size is taken.
+    if (FilteredBytes(width, height, BitsPerPixel(colourType, png_get_bit_depth(png, info)), interlaced)
+            > state.source.size * kMaxInflation
+        || (!reduce && !BitmapFitsFile(width, height, state.source.size))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (state.options.info)
+            state.options.info->tooLarge = true;
+        return false;
+    }
     // A grey picture being reduced stays one channel until the end, and a
     // bi-level one stays packed eight pixels to a byte.
     const bool grey = reduce && !alpha && colourType == PNG_COLOR_TYPE_GRAY;
@@ -160,55 +219,28 @@ bool Decode(DecodeState& state)
         png_set_tRNS_to_alpha(png);
     if (!alpha)
         png_set_bgr(png);
-    const int passes = reduce ? 1 : png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int channels = alpha ? 4 : grey ? 1 : 3;
     if (png_get_channels(png, info) != channels) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    if (reduce) {
+    // Interlaced pictures are read pass by pass either way, without libpng's
+    // merging, so a whole-picture buffer of samples is never needed.
+    if (reduce)
         state.reducer.emplace(
             static_cast<int>(width), static_cast<int>(height), reducedWidth, reducedHeight, alpha ? 3 : channels);
-        const bool read = ReduceRows(png, info, state, width, height, interlaced, alpha, bits);
-        png_destroy_read_struct(&png, &info, nullptr);
-        if (!read)
-            return false;
-        state.reducer->Finish(state.out);
-        if (state.options.progress)
-            state.options.progress(100, 100);
-        return true;
-    }
-
-    state.out.Resize(static_cast<int>(width), static_cast<int>(height), 24);
-    // Interlaced pictures with alpha are read whole before compositing; every
-    // other picture row by row straight into the bitmap (or one alpha row).
-    const bool wholeAlpha = alpha && passes > 1;
-    state.rgba.resize(alpha ? size_t(width) * 4 * (wholeAlpha ? height : 1) : 0);
-    auto alphaRow = [&](uint32_t y) { return state.rgba.data() + (wholeAlpha ? size_t(y) * width * 4 : 0); };
-
-    const auto& progress = state.options.progress;
-    const uint64_t totalRows = uint64_t(height) * passes;
-    uint64_t done = 0;
-    const uint32_t reportEvery = std::max(16u, height / 32);
-    for (int pass = 0; pass < passes; ++pass)
-        for (uint32_t y = 0; y < height; ++y, ++done) {
-            uint8_t* row = state.out.Row(static_cast<int>(y));
-            png_read_row(png, alpha ? alphaRow(y) : row, nullptr);
-            if (alpha && !wholeAlpha)
-                CompositeRow(alphaRow(y), row, width);
-            if (progress && y % reportEvery == reportEvery - 1
-                && !progress(static_cast<int>(done * 100 / totalRows), 100)) {
-                png_destroy_read_struct(&png, &info, nullptr);
-                return false;
-            }
-        }
-    if (wholeAlpha)
-        for (uint32_t y = 0; y < height; ++y)
-            CompositeRow(alphaRow(y), state.out.Row(static_cast<int>(y)), width);
+    else
+        state.out.Resize(static_cast<int>(width), static_cast<int>(height), 24);
+    const RowSink sink = !reduce ? ToBitmap : bits ? BitsToReducer : ToReducer;
+    const bool read = ReadRows(png, info, state, width, height, interlaced, alpha, sink);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (progress)
-        progress(100, 100);
+    if (!read)
+        return false;
+    if (state.reducer)
+        state.reducer->Finish(state.out);
+    if (state.options.progress)
+        state.options.progress(100, 100);
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <turbojpeg.h>
 
+#include "imaging/DecodeLimits.h"
 #include "imaging/FileBuffer.h"
+#include "imaging/ImageIO.h"
 
 namespace imaging {
 
@@ -27,7 +29,7 @@ private:
     tjhandle handle_;
 };
 
-bool Decode(const uint8_t* data, size_t size, Bitmap& bitmap)
+bool Decode(const uint8_t* data, size_t size, Bitmap& bitmap, DecodeInfo* info)
 {
     TurboHandle turbo;
     if (!turbo.Get() || size == 0 || size > static_cast<size_t>(~0UL))
@@ -39,6 +41,20 @@ bool Decode(const uint8_t* data, size_t size, Bitmap& bitmap)
         return false;
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxPixels)
         return false;
+    if (!JpegDataCanFill(width, height, size) || !BitmapFitsFile(width, height, size)) {
+        if (info)
+            info->tooLarge = true;
+        return false;
+    }
+    // TurboJPEG cannot bound libjpeg's memory, which a progressive file fills with
+    // its coefficients: those go through the libjpeg decoder, which does.
+    int frameWidth = 0, frameHeight = 0;
+    bool progressive = false;
+    if (ReadJpegSizeMemory(data, size, frameWidth, frameHeight, &progressive) && progressive) {
+        DecodeOptions options;
+        options.info = info;
+        return LoadJpegMemory(data, size, bitmap, options);
+    }
     const bool fourChannels = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
     bitmap.Resize(width, height, fourChannels ? 32 : 24);
     const int result = tjDecompress2(turbo.Get(), data, static_cast<unsigned long>(size), bitmap.Data(), width,
@@ -66,9 +82,12 @@ void PremultiplyRgbaToBgra(uint8_t* pixels, int width)
     }
 }
 
-bool DecodeJpegWithIjl(Bitmap& bitmap, const std::string& fileName)
+bool DecodeJpegWithIjl(Bitmap& bitmap, const std::string& fileName, DecodeInfo* info)
 {
-    return LoadWholeFile(fileName, bitmap, Decode);
+    if (info)
+        *info = {};
+    return LoadWholeFile(fileName, bitmap,
+        [info](const uint8_t* data, size_t size, Bitmap& out) { return Decode(data, size, out, info); });
 }
 
 } // namespace imaging

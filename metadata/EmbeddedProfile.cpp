@@ -77,27 +77,43 @@ bool ReadRanges(FileReader& file, const std::vector<ByteRange>& ranges, std::vec
     return !bytes.empty();
 }
 
+// The profile a JPEG's ICC segments hold, in sequence order: every segment
+// must carry the same count and each sequence number from 1 to that count must
+// stand exactly once. A missing, repeated or foreign piece (another profile's)
+// makes the profile damaged: nothing is returned rather than a wrong profile.
+std::vector<ByteRange> JoinedSegments(const std::vector<NumberedSegment>& segments)
+{
+    if (segments.size() == 1 && segments[0].number.count <= 1)
+        return { segments[0].range }; // a whole profile, however its one segment is numbered
+    if (segments.empty() || segments[0].number.count != segments.size())
+        return {};
+    std::vector<ByteRange> ranges(segments.size());
+    std::vector<bool> seen(segments.size(), false);
+    for (const NumberedSegment& s : segments) {
+        const size_t index = s.number.sequence - 1u;
+        if (s.number.count != segments.size() || s.number.sequence == 0 || seen[index])
+            return {};
+        seen[index] = true;
+        ranges[index] = s.range;
+    }
+    return ranges;
+}
+
 std::vector<ByteRange> Locate(FileReader& file, int64_t offset, int64_t length)
 {
     if (!file.Opened())
         return {};
     IccSegmentHeader own;
-    if (offset <= 0 || !ReadIccHeader(file, static_cast<uint64_t>(offset), own) || own.count < 2)
+    if (offset <= 0 || !ReadIccHeader(file, static_cast<uint64_t>(offset), own))
         return { { offset, length } };
-    std::vector<NumberedSegment> segments = JpegIccSegments(file);
-    std::erase_if(segments, [&](const NumberedSegment& s) { return s.number.count != own.count; });
+    const std::vector<NumberedSegment> segments = JpegIccSegments(file);
     const bool listed = std::any_of(
         segments.begin(), segments.end(), [&](const NumberedSegment& s) { return s.range.offset == offset; });
-    if (!listed)
+    // A location that is not one of the JPEG's ICC segments, or the one segment
+    // of a whole profile, is taken as it is given.
+    if (!listed || (segments.size() == 1 && segments[0].number.count <= 1))
         return { { offset, length } };
-    // The set the noted segment belongs to, in sequence order; segments of the
-    // same number keep their file order (stable sort).
-    std::stable_sort(segments.begin(), segments.end(),
-        [](const NumberedSegment& a, const NumberedSegment& b) { return a.number.sequence < b.number.sequence; });
-    std::vector<ByteRange> ranges;
-    for (const NumberedSegment& s : segments)
-        ranges.push_back(s.range);
-    return ranges;
+    return JoinedSegments(segments);
 }
 
 } // namespace

@@ -17,13 +17,16 @@ struct ByteRange {
 
 // The pieces of the profile whose (first found) piece is at `offset`/`length`,
 // as the reader notes it in IccOffset/IccLength, in the order they join. When
-// that piece is a numbered APP2 segment of a JPEG file that belongs to a set
-// of several, every segment of the set is returned by its sequence number;
-// otherwise the range itself. Empty when the file cannot be opened.
+// that piece is an APP2 "ICC_PROFILE" segment of a JPEG file, the file's ICC
+// segments are the profile's pieces in sequence order: they must all carry
+// one count, and each sequence number from 1 to it must stand exactly once;
+// a piece missing, repeated or of another count makes the profile damaged and
+// the result empty (a single unnumbered segment is a whole profile).
+// Otherwise the range itself. Empty when the file cannot be opened.
 std::vector<ByteRange> LocateEmbeddedProfile(const std::string& fileName, int64_t offset, int64_t length);
 
 // The whole profile's bytes, joined from its pieces. False when the file or
-// one of the pieces cannot be read.
+// one of the pieces cannot be read, or the pieces do not make one profile.
 bool ReadEmbeddedProfile(const std::string& fileName, int64_t offset, int64_t length, std::vector<uint8_t>& bytes);
 
 // Copies the profile at `offset`/`length` of `sourceFile` (all its pieces)

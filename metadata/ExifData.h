@@ -35,6 +35,9 @@ struct TSubIFDResult {
     double FocalLength = 0.0;
     std::vector<TIFDItem> Items; // Items.size() == max(Count, 0)
     uint8_t RotationHint = 0; // quarter turns clockwise: 0, 1, 2 (half turn) or 3 (counter-clockwise)
+    // 1 when reading the directory stopped at a fault (its table cut by the end
+    // of the file, its entry count or its link unreadable); the items before it are kept.
+    int32_t Damaged = 0;
 };
 
 // Maker note, GPS directory, Photoshop resources or IPTC records.
@@ -45,7 +48,8 @@ struct TMakerResult {
     int32_t IptcBlockLength = 0;
     double LensWide = 0.0;
     double LensTele = 0.0;
-    // Maker note: 1 when reading it stopped at a fault (the items before it are kept).
+    // Maker note and GPS directory: 1 when reading it stopped at a fault (the
+    // items before it are kept) or its pointer leads out of the file.
     int32_t Damaged = 0;
 };
 
@@ -67,6 +71,7 @@ struct TExifData {
     int32_t MakerNoteKind = 0; // the maker-note format the reader recognised (0 none)
     int32_t ThumbnailOffset = 0; // IFD1's JPEG thumbnail, from the TIFF base; 0 when none
     int32_t ThumbnailLength = 0;
+    int32_t ThumbnailDamaged = 0; // 1 when IFD1 lies out of the file or its table is cut
 };
 
 // Where Photoshop resources or IPTC data lie (Source 0 APP13, 1 TIFF 34377, 2 TIFF 33723).

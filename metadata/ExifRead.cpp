@@ -85,11 +85,14 @@ void WalkMarkers(FileReader& file, bool findExif, TExifData& exif, PhotoshopLoca
             }
             break;
         case 0xFFED: {
+            // The resources run from behind the signature to the segment's end, never into the next segment.
             const std::string text = SegmentBytes(file, p, std::min<uint64_t>(length - 2u, 32));
-            if (text.rfind("Photoshop 3.0", 0) == 0)
-                locator = { 0, static_cast<int32_t>(p + 13), length };
-            else if (text.rfind("Adobe_Photoshop2.5", 0) == 0)
-                locator = { 0, static_cast<int32_t>(p + 27), length };
+            const uint64_t end = p + length - 2;
+            const uint64_t start = text.rfind("Photoshop 3.0", 0) == 0 ? p + 13
+                : text.rfind("Adobe_Photoshop2.5", 0) == 0             ? p + 27
+                                                                       : end;
+            if (start < end)
+                locator = { 0, static_cast<int32_t>(start), static_cast<int32_t>(end - start) };
             break;
         }
         default:
@@ -160,33 +163,62 @@ std::string CompanionThumbnailFile(const std::string& fileName)
     return std::string();
 }
 
-// IFD0, GPS, Photoshop resources, Exif with its maker note, IFD1 and the thumbnail.
+// The value of the 4-byte link behind a directory's entry table; 0 (and the
+// directory marked damaged) when the table runs out of the file.
+int32_t NextDirectoryLink(TiffContext& c, uint64_t linkPos, int32_t& damaged)
+{
+    if (c.file.Contains(linkPos, 4))
+        return static_cast<int32_t>(c.file.U32(linkPos, c.littleEndian));
+    damaged = 1;
+    return 0;
+}
+
+// The Photoshop resources and IPTC records of the TIFF tags: a JPEG's own
+// APP13 block, when it has one, is what Photoshop wrote and wins over them.
+void NoteTiffLocator(PhotoshopLocator& locator, int32_t source, uint64_t offset, uint64_t length)
+{
+    if (locator.Source == 0 && locator.Offset != 0)
+        return;
+    locator = { source, static_cast<int32_t>(offset), static_cast<int32_t>(length) };
+}
+
+// IFD0, GPS, Photoshop resources, Exif with its maker note, IFD1 and the
+// thumbnail. Each directory's faults stay in it (see ReadConfined): a cut
+// table or a pointer out of the file marks that directory damaged, and every
+// other directory, the size and the thumbnail are still read.
 void ReadDirectories(TiffContext& c, const std::string& ext, uint32_t ifd0Offset, imaging::Bitmap& thumbnail,
     PhotoshopLocator& locator, TExifData& exif, bool drawThumbnails)
 {
     FileReader& file = c.file;
-    const uint64_t linkPos = ReadDirectory(c, exif.Main, c.tiffBase + ifd0Offset);
+    uint64_t linkPos = 0;
+    const bool ifd0Read
+        = ReadConfined(exif.Main.Damaged, [&] { linkPos = ReadDirectory(c, exif.Main, c.tiffBase + ifd0Offset); });
     if (c.temp.IptcLength > 0)
-        locator = { 2, static_cast<int32_t>(c.temp.IptcOffset), static_cast<int32_t>(c.temp.IptcLength) };
+        NoteTiffLocator(locator, 2, c.temp.IptcOffset, c.temp.IptcLength);
     if (exif.IccOffset == 0 && c.temp.TiffIccLength > 0) {
         exif.IccOffset = static_cast<int32_t>(c.temp.TiffIccOffset);
         exif.IccLength = static_cast<int32_t>(c.temp.TiffIccLength);
     }
     if (exif.Main.Count == -1)
         exif.ContainerKind = 99;
-    else
-        exif.Main.NextOffset = static_cast<int32_t>(file.U32(linkPos, c.littleEndian));
+    else if (ifd0Read)
+        exif.Main.NextOffset = NextDirectoryLink(c, linkPos, exif.Main.Damaged);
     if (exif.Main.Version == "EP1.0.0.0")
         exif.ContainerKind = 10;
-    if (exif.Main.GpsOffset != 0)
-        ReadGpsDirectory(c, exif.Gps, c.tiffBase + static_cast<uint32_t>(exif.Main.GpsOffset));
+    if (exif.Main.GpsOffset != 0) {
+        const uint64_t gpsPos = c.tiffBase + static_cast<uint32_t>(exif.Main.GpsOffset);
+        if (!file.Contains(gpsPos, 2))
+            exif.Gps.Damaged = 1;
+        else
+            ReadConfined(exif.Gps.Damaged, [&] { ReadGpsDirectory(c, exif.Gps, gpsPos); });
+    }
     const bool tiffLike = ExtensionIsOneOf(ext, { ".tiff", ".tif", ".nsk", ".orf" });
     if (tiffLike) {
         exif.Width = static_cast<int32_t>(c.temp.Width);
         exif.Height = static_cast<int32_t>(c.temp.Height);
     }
     if (c.temp.PhotoshopLength > 0) {
-        locator = { 1, static_cast<int32_t>(c.temp.PhotoshopOffset), static_cast<int32_t>(c.temp.PhotoshopLength) };
+        NoteTiffLocator(locator, 1, c.temp.PhotoshopOffset, c.temp.PhotoshopLength);
         uint64_t jpegPos = 0, jpegLength = 0;
         if (drawThumbnails
             && FindPhotoshopThumbnail(file, c.temp.PhotoshopOffset, c.temp.PhotoshopLength, jpegPos, jpegLength)
@@ -194,7 +226,8 @@ void ReadDirectories(TiffContext& c, const std::string& ext, uint32_t ifd0Offset
             exif.HasThumbnail = -1;
     }
     if (exif.Main.ExifOffset != 0) {
-        ReadDirectory(c, exif.Exif, c.tiffBase + static_cast<uint32_t>(exif.Main.ExifOffset));
+        const uint64_t exifPos = c.tiffBase + static_cast<uint32_t>(exif.Main.ExifOffset);
+        ReadConfined(exif.Exif.Damaged, [&] { ReadDirectory(c, exif.Exif, exifPos); });
         const bool haveTempSize = c.temp.Width != 0 && c.temp.Height != 0;
         if (ExtensionIsOneOf(ext, { ".tiff", ".tif", ".mrw", ".orf" })) {
             exif.ContainerKind = 2;
@@ -219,6 +252,7 @@ void ReadDirectories(TiffContext& c, const std::string& ext, uint32_t ifd0Offset
     if (exif.Main.NextOffset != 0) {
         TSubIFDResult scratch;
         ReadThumbnailDirectory(c, scratch, c.tiffBase + static_cast<uint32_t>(exif.Main.NextOffset));
+        exif.ThumbnailDamaged = scratch.Damaged;
         exif.ThumbnailOffset = scratch.ThumbOffset;
         exif.ThumbnailLength = scratch.ThumbLength;
         if (drawThumbnails && (!exif.Exif.Version.empty() || c.temp.NewSubfileType == 1)) {

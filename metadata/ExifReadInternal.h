@@ -17,6 +17,22 @@ inline bool ExtensionIsOneOf(const std::string& ext, std::initializer_list<const
     return std::any_of(list.begin(), list.end(), [&](const char* e) { return ext == e; });
 }
 
+// Runs one directory's reading: a read error inside it (ExifReadError) marks
+// that directory damaged and leaves the rest of the file to its readers, so a
+// fault costs no more than the directory it is in. The items read before it
+// stay. True when the step ran to its end. Every container walk reads each of
+// its directories this way.
+template <class Step> bool ReadConfined(int32_t& damaged, Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const ExifReadError&) {
+        damaged = 1;
+        return false;
+    }
+}
+
 // The JPEG path of LoadThumbnailFromImage: reduced-scale decode fitted into 160 × 120.
 bool LoadJpegThumbnail(const std::string& fileName, imaging::Bitmap& thumbnail, const platform::Progress& progress);
 

@@ -63,8 +63,11 @@ std::string GpsValueText(EntryValue& v)
     switch (e.type) {
     case kByte:
         if (tag == 5) {
-            uint8_t b = v.Byte(0);
-            return b == 0 ? std::string("海抜基準") : "予約(" + DecimalText(b) + ")";
+            // Since Exif 2.2, 1 means below sea level (the altitude counts downwards).
+            const uint8_t b = v.Byte(0);
+            if (b <= 1)
+                return b == 0 ? "海抜基準" : "海抜基準(負の値)";
+            return "予約(" + DecimalText(b) + ")";
         }
         v.RequireInFile();
         return JoinValues(e.count, ",", [&](uint32_t i) { return DecimalText(v.Byte(i)); });

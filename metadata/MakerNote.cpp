@@ -1,6 +1,8 @@
 #include "metadata/MakerNote.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "metadata/ExifRead.h"
@@ -22,6 +24,8 @@ struct Layout {
     // The byte order is not fixed by the format: an entry count whose high byte is
     // set and larger than its low byte means the other order.
     bool orderFromCount = false;
+    // Value offsets count from each entry's own first byte instead of `base`.
+    bool entryBased = false;
 };
 
 struct LayoutInput {
@@ -58,6 +62,14 @@ Layout StandardLayout(const LayoutInput& in)
 Layout FujifilmLayout(const LayoutInput& in)
 {
     return { in.pos, in.pos >= 12 ? in.pos - 12 : 0, true, false };
+}
+
+// Pentax Optio 330/430 and Kyocera: offsets count from the entry that holds them.
+Layout EntryBasedLayout(const LayoutInput& in)
+{
+    Layout layout = StandardLayout(in);
+    layout.entryBased = true;
+    return layout;
 }
 
 // Canon: a bare directory, often in the other byte order than the file when software rewrote it.
@@ -120,9 +132,9 @@ const Decoder kDecoders[] = {
     { kFujifilm230, StandardLayout, FujifilmRule },
     { kSony, StandardLayout, nullptr },
     { kMinolta, StandardLayout, MinoltaRule },
-    { kPentaxOptio, StandardLayout, PentaxOptioRule },
+    { kPentaxOptio, EntryBasedLayout, PentaxOptioRule },
     { kRicohCaplio, StandardLayout, RicohRule },
-    { kKyocera, StandardLayout, nullptr },
+    { kKyocera, EntryBasedLayout, nullptr },
     { kPanasonic, StandardLayout, PanasonicRule },
     { kPentax, PentaxLayout, nullptr },
     { kCasio2, CasioQvcLayout, nullptr },
@@ -174,6 +186,92 @@ uint32_t PlausibleCount(FileReader& file, Layout& layout, MakerNoteSpan span)
     return 0;
 }
 
+uint64_t EntryPosition(const Layout& layout, uint32_t i)
+{
+    return layout.directory + 2 + 12 * static_cast<uint64_t>(i);
+}
+
+TiffEntry ReadNoteEntry(FileReader& file, const Layout& layout, uint32_t i)
+{
+    const uint64_t pos = EntryPosition(layout, i);
+    return ReadTiffEntry(file, pos, layout.littleEndian, layout.entryBased ? pos : layout.base);
+}
+
+// Whether every value that does not fit in its entry lies inside the note
+// once the value offsets count from `base`.
+bool ValuesInsideNote(FileReader& file, Layout layout, uint32_t count, MakerNoteSpan span, uint64_t base)
+{
+    layout.base = base;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TiffEntry e = ReadNoteEntry(file, layout, i);
+        if (IsKnownType(e.type) && e.ByteLength() > 4
+            && (e.valuePos < span.start || e.valuePos - span.start > span.length
+                || e.ByteLength() > span.length - (e.valuePos - span.start)))
+            return false;
+    }
+    return true;
+}
+
+// Canon: software that moves a note may leave an 8-byte footer at its end, a
+// byte-order mark ("II*\0" or "MM\0*") and the note's original offset from the
+// TIFF base. When the mark is the note's byte order and the offset differs
+// from the note's place now, its values moved with it by the difference (taken
+// only when they then lie inside the note).
+void ApplyCanonFooter(FileReader& file, Layout& layout, uint32_t count, uint64_t tiffBase, MakerNoteSpan span)
+{
+    uint8_t footer[8];
+    if (span.length < 8 || span.start < tiffBase || !file.ReadAt(span.start + span.length - 8, footer, 8))
+        return;
+    const bool little = std::memcmp(footer, "II*\0", 4) == 0;
+    if ((!little && std::memcmp(footer, "MM\0*", 4) != 0) || little != layout.littleEndian)
+        return;
+    const uint64_t original = file.U32(span.start + span.length - 4, little);
+    const uint64_t now = span.start - tiffBase;
+    // Unsigned arithmetic: a base before the file's start wraps round and still adds up.
+    const uint64_t base = layout.base + now - original;
+    if (original != now && ValuesInsideNote(file, layout, count, span, base))
+        layout.base = base;
+}
+
+// Casio "QVC" and Pentax "AOC" notes: the first value normally follows the
+// directory's 4-byte link; a note moved by software starts it elsewhere, and
+// its values are shifted back so that it lands there. `allowedGaps` are other
+// places that some cameras use as they stand (Casio: 16 or 2 bytes instead of
+// 4). Nothing is shifted unless every value then lies inside the note.
+void ApplyValueGap(
+    FileReader& file, Layout& layout, uint32_t count, MakerNoteSpan span, std::initializer_list<int64_t> allowedGaps)
+{
+    if (span.length == 0 || !file.Contains(span.start, span.length))
+        return;
+    const uint64_t expected = EntryPosition(layout, count) + 4;
+    uint64_t first = UINT64_MAX;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TiffEntry e = ReadNoteEntry(file, layout, i);
+        if (IsKnownType(e.type) && e.ByteLength() > 4)
+            first = std::min(first, e.valuePos);
+    }
+    if (first == UINT64_MAX || first == expected)
+        return;
+    const int64_t gap = static_cast<int64_t>(first - expected); // the difference, either way
+    for (int64_t allowed : allowedGaps)
+        if (gap == allowed)
+            return;
+    const uint64_t base = layout.base - (first - expected);
+    if (ValuesInsideNote(file, layout, count, span, base))
+        layout.base = base;
+}
+
+// Value offsets that software or a camera left pointing beside their values.
+void FixValueBase(FileReader& file, Layout& layout, int32_t kind, uint32_t count, uint64_t tiffBase, MakerNoteSpan span)
+{
+    if (kind == kCanon)
+        ApplyCanonFooter(file, layout, count, tiffBase, span);
+    else if (kind == kCasio2 && layout.base == tiffBase)
+        ApplyValueGap(file, layout, count, span, { 12, -2 });
+    else if (kind == kPentax && layout.base == tiffBase)
+        ApplyValueGap(file, layout, count, span, {});
+}
+
 } // namespace
 
 bool IsDirectoryMakerNote(int32_t kind)
@@ -198,9 +296,9 @@ void ReadMakerNote(FileReader& file, bool littleEndian, uint64_t tiffBase, TMake
             target.Damaged = 1;
         Layout layout = decoder->layout({ file, pos, tiffBase, littleEndian });
         const uint32_t count = PlausibleCount(file, layout, span);
+        FixValueBase(file, layout, kind, count, tiffBase, span);
         for (uint32_t i = 0; i < count; ++i) {
-            const TiffEntry e = ReadTiffEntry(
-                file, layout.directory + 2 + 12 * static_cast<uint64_t>(i), layout.littleEndian, layout.base);
+            const TiffEntry e = ReadNoteEntry(file, layout, i);
             EntryValue v(file, e, layout.littleEndian);
             std::string name = TagName(kind, e.tag, e.type, e.count);
             std::string value = ValueText(note, *decoder, v, name);

@@ -1,5 +1,6 @@
 #include "metadata/MakerNoteKind.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "metadata/NumberText.h"
@@ -18,6 +19,24 @@ bool Contains(std::string_view text, std::string_view part)
 bool BeginsWith(std::string_view text, std::string_view part)
 {
     return text.substr(0, part.size()) == part;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The header bytes of a note no format matched, as far as they are printable ASCII
+// (the rest are binary and would show as stray characters).
+std::string PrintableHeader(std::string_view header)
+{
+    std::string text;
+    for (char c : header)
+        if (c >= 0x20 && c < 0x7F)
+            text += c;
+    return text;
 }
 
 std::string Num(uint64_t value)
@@ -89,7 +108,7 @@ std::string HeaderTest(EntryValue& v, uint64_t tiffBase, int32_t& kind, TSubIFDR
     }
     directory.MakerOffset = static_cast<int32_t>(l + 8);
     if (kind == 0)
-        return FormatText("Unknown", n, a) + CleanText(h);
+        return FormatText("Unknown", n, a) + PrintableHeader(h);
     return CleanText(h);
 }
 
@@ -230,7 +249,7 @@ static std::string RecognizeByKind(EntryValue& v, uint64_t tiffBase, int32_t& ki
             return FormatText("FUJIFILM 230HD", n, a);
         }
         kind = 0;
-        return CleanText(h);
+        return PrintableHeader(h);
     }
     case 15: {
         std::string h = Head(v, 14);
@@ -239,7 +258,7 @@ static std::string RecognizeByKind(EntryValue& v, uint64_t tiffBase, int32_t& ki
             return FormatText("KODAK INFODC4800", n, a);
         }
         kind = 0;
-        return CleanText(h);
+        return PrintableHeader(h);
     }
     case 16:
         setOffset(l + 9);
@@ -252,7 +271,8 @@ static std::string RecognizeByKind(EntryValue& v, uint64_t tiffBase, int32_t& ki
         setOffset(l);
         return FormatText("PENTAX", n, l, " ");
     case 20:
-        if (Head(v, 5) == "RICOH") {
+        // Caplio notes begin "RICOH"; the Caplio Pro G3 writes "Ricoh".
+        if (EqualsIgnoringCase(Head(v, 5), "RICOH")) {
             setOffset(l + 8);
             return FormatText("RIOCH Caplio", n, l + 8, " ");
         }

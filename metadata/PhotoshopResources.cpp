@@ -141,12 +141,13 @@ void WalkResources(FileReader& file, bool little, int64_t start, int64_t end, TM
             ownName.assign(text.begin(), text.end());
             pos += 1 + (n % 2 == 1 ? n : n + 1);
         }
-        int64_t size = file.U32(static_cast<uint64_t>(pos), little);
+        const int64_t stated = file.U32(static_cast<uint64_t>(pos), little);
         pos += 4;
-        if (!nulNames)
-            size += size % 2;
+        // Length-prefixed resources pad their data to an even size; a pad byte
+        // missing at the very end of the block is no fault.
+        const int64_t size = nulNames ? stated : stated + stated % 2;
         const int64_t data = pos;
-        if (size > end - data)
+        if (stated > end - data)
             return; // claims more than the block holds
         if (std::memcmp(signature, "8BIM", 4) == 0) {
             std::string value = DecimalText(size) + "Byte";
@@ -154,7 +155,7 @@ void WalkResources(FileReader& file, bool little, int64_t start, int64_t end, TM
                 value = "JPEG形式 (Offset:" + DecimalText(data + 4 + 24) + " Size:" + DecimalText(size) + ")";
             } else if (id == 1028) {
                 result.IptcBlockOffset = ClampToInt32(data);
-                result.IptcBlockLength = ClampToInt32(size);
+                result.IptcBlockLength = ClampToInt32(stated);
             } else if (id == 1030) {
                 value = size >= 8 ? HexText(file.U32(static_cast<uint64_t>(data + 4), little), 8) : std::string();
             }
@@ -234,8 +235,33 @@ const char* ApplicationName(int dataset)
     return it == names.end() ? nullptr : it->second;
 }
 
+// The character set dataset 1:90 declares for the texts that follow it.
+enum class IptcCharset { Undeclared, Utf8, Jis };
+
+IptcCharset DeclaredCharset(const std::vector<uint8_t>& data)
+{
+    const std::string_view escape(reinterpret_cast<const char*>(data.data()), data.size());
+    if (escape.starts_with("\x1B%G"))
+        return IptcCharset::Utf8;
+    // JIS X 0208 (ESC $ B, or ESC $ @ for its 1978 edition): ISO-2022-JP texts.
+    if (escape.find("\x1B$B") != std::string_view::npos || escape.find("\x1B$@") != std::string_view::npos)
+        return IptcCharset::Jis;
+    return IptcCharset::Undeclared;
+}
+
+std::string IptcText(const std::vector<uint8_t>& data, IptcCharset charset)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    if (charset == IptcCharset::Utf8)
+        return MakeValidUtf8(WithoutNul(data));
+    // A text with escape sequences switches between JIS X 0208 and ASCII itself.
+    if (charset == IptcCharset::Jis && bytes.find('\x1B') != std::string_view::npos)
+        return DecodeJisText(WithoutNul(data));
+    return DecodeFileText(DecodeIptcText(bytes));
+}
+
 // The name and value of one record 1 or 2 dataset; other records keep both empty.
-void DescribeRecord(int record, int dataset, const std::vector<uint8_t>& data, bool utf8, TIFDItem& item)
+void DescribeRecord(int record, int dataset, const std::vector<uint8_t>& data, IptcCharset charset, TIFDItem& item)
 {
     if (record == 1) {
         const char* name = EnvelopeName(dataset);
@@ -249,11 +275,8 @@ void DescribeRecord(int record, int dataset, const std::vector<uint8_t>& data, b
         item.Name = name ? name : DecimalText(record) + "," + DecimalText(dataset);
         if (dataset == 0)
             item.Value = HexBytes(data);
-        else if (utf8)
-            item.Value = MakeValidUtf8(WithoutNul(data));
         else
-            item.Value = DecodeFileText(
-                DecodeIptcText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())));
+            item.Value = IptcText(data, charset);
     }
 }
 
@@ -261,7 +284,7 @@ void WalkIptc(FileReader& file, bool little, int64_t start, int64_t end, TMakerR
 {
     // Larger data sets than this are not plausible in a picture's metadata.
     constexpr uint64_t kMaxRecordBytes = 64u << 20;
-    bool utf8 = false;
+    IptcCharset charset = IptcCharset::Undeclared;
     int64_t pos = start;
     while (pos < end) {
         const uint8_t marker = file.U8(static_cast<uint64_t>(pos));
@@ -285,10 +308,10 @@ void WalkIptc(FileReader& file, bool little, int64_t start, int64_t end, TMakerR
             std::vector<uint8_t> data(size);
             file.ReadExact(static_cast<uint64_t>(pos), data.data(), data.size());
             if (record == 1 && dataset == 90)
-                utf8 = data.size() >= 3 && data[0] == 0x1B && data[1] == '%' && data[2] == 'G';
+                charset = DeclaredCharset(data);
             TIFDItem item;
             item.Key = record * 256 + dataset;
-            DescribeRecord(record, dataset, data, utf8, item);
+            DescribeRecord(record, dataset, data, charset, item);
             AddItem(result, item.Key, std::move(item.Name), std::move(item.Value));
         }
         pos += static_cast<int64_t>(size);

@@ -19,9 +19,11 @@ namespace metadata {
 void ReadPhotoshopResources(FileReader& file, bool littleEndian, int64_t start, TMakerResult& result, int64_t length);
 
 // Reads IPTC records from `start` while the position is below start + length.
-// Record 1 and 2 datasets get their Japanese names; record 2 texts are JIS
-// (shift-out/shift-in) or Shift-JIS, or UTF-8 when dataset 1:90 says so;
-// all values come out as UTF-8.
+// Record 1 and 2 datasets get their Japanese names; record 2 texts are UTF-8
+// or ISO-2022-JP (JIS with escape sequences) when dataset 1:90 declares so
+// (ESC % G, ESC $ B); otherwise JIS with shift-out/shift-in, or a text of no
+// declared encoding (UTF-8, CP932 or Windows-1252, see DecodeFileText); all
+// values come out as UTF-8.
 void ReadIptcRecords(FileReader& file, bool littleEndian, int64_t start, TMakerResult& result, int64_t length);
 
 // Everything the IPTC tab shows for one file.

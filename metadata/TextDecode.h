@@ -1,6 +1,7 @@
 #pragma once
 // Texts read from image files, decoded at the edge into valid UTF-8 (valid
-// UTF-8 kept, otherwise CP932; JIS through ISO-2022-JP; UTF-16 comments).
+// UTF-8 kept, otherwise CP932 when the bytes read as such, otherwise
+// Windows-1252; JIS through ISO-2022-JP; UTF-16 comments).
 
 #include <string>
 #include <string_view>
@@ -9,10 +10,11 @@
 
 namespace metadata {
 
-// UTF-8 when valid, otherwise CP932; always valid UTF-8.
+// A text whose encoding the file does not declare: UTF-8 when valid, otherwise
+// CP932 when it reads as CP932, otherwise Windows-1252; always valid UTF-8.
 inline std::string DecodeFileText(std::string_view bytes)
 {
-    return platform::DecodeText(bytes);
+    return platform::DecodeUndeclaredText(bytes);
 }
 // An ISO-2022-JP (JIS) text.
 inline std::string DecodeJisText(std::string_view bytes)

@@ -17,6 +17,12 @@ bool IsShortOrLong(uint16_t type)
     return type == kShort || type == kLong;
 }
 
+// Directory pointers are LONG, or IFD (type 13) in files that follow the TIFF extension.
+bool IsPointer(const TiffEntry& e)
+{
+    return (e.type == kLong || e.type == kIfd) && e.count > 0;
+}
+
 // The last value of a SHORT or LONG entry (the one that counts for multi-valued tags).
 uint32_t LastValue(EntryValue& v)
 {
@@ -92,11 +98,11 @@ void DirectoryEffects(TiffContext& c, TSubIFDResult& target, EntryValue& v)
     TempData& t = c.temp;
     switch (e.tag) {
     case 34665:
-        if (e.type == kLong && e.count > 0)
+        if (IsPointer(e))
             target.ExifOffset = static_cast<int32_t>(LastValue(v));
         break;
     case 34853:
-        if (e.type == kLong && e.count > 0)
+        if (IsPointer(e))
             target.GpsOffset = static_cast<int32_t>(LastValue(v));
         break;
     case 274:
@@ -131,7 +137,8 @@ void DirectoryEffects(TiffContext& c, TSubIFDResult& target, EntryValue& v)
         NoteLocation(c, e, t.IptcOffset, t.IptcLength);
         break;
     case 34377:
-        if (e.type == kByte)
+        // BYTE as Photoshop writes it, UNDEFINED as exiftool does.
+        if (e.type == kByte || e.type == kUndefined)
             NoteLocation(c, e, t.PhotoshopOffset, t.PhotoshopLength);
         break;
     case 34675:
@@ -173,6 +180,7 @@ uint64_t ReadDirectory(TiffContext& c, TSubIFDResult& target, uint64_t pos)
     target.ExifOffset = target.NextOffset = target.ThumbLength = target.ThumbOffset = target.GpsOffset = 0;
     target.RotationHint = 0;
     target.Count = 0;
+    target.Damaged = 0;
     target.Items.clear();
     c.temp.TiffIccOffset = c.temp.TiffIccLength = 0;
 
@@ -181,6 +189,7 @@ uint64_t ReadDirectory(TiffContext& c, TSubIFDResult& target, uint64_t pos)
         n = c.file.U16(pos, c.littleEndian);
     } catch (const ExifReadError&) {
         target.Count = -1;
+        target.Damaged = 1;
         return pos;
     }
     bool compression6 = false;
@@ -210,16 +219,21 @@ uint64_t ReadDirectory(TiffContext& c, TSubIFDResult& target, uint64_t pos)
 void ReadThumbnailDirectory(TiffContext& c, TSubIFDResult& scratch, uint64_t pos)
 {
     scratch.ThumbLength = scratch.ThumbOffset = 0;
+    scratch.Damaged = 0;
     uint16_t n = 0;
-    if (!c.file.Contains(pos, 2))
+    if (!c.file.Contains(pos, 2)) {
+        scratch.Damaged = 1;
         return;
+    }
     n = c.file.U16(pos, c.littleEndian);
     bool compression6 = false;
     const uint32_t looked = std::min<uint32_t>(n, kMaxThumbnailEntries);
     for (uint32_t i = 0; i < looked; ++i) {
         const uint64_t entryPos = pos + 2 + 12 * static_cast<uint64_t>(i);
-        if (!c.file.Contains(entryPos, 12))
+        if (!c.file.Contains(entryPos, 12)) {
+            scratch.Damaged = 1;
             return;
+        }
         EntryValue v(c.file, ReadTiffEntry(c.file, entryPos, c.littleEndian, c.tiffBase), c.littleEndian);
         try {
             LocationEffects(c, scratch, v, compression6);

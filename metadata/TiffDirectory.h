@@ -34,9 +34,11 @@ struct TiffContext {
 
 // Reads the directory at absolute position `pos` into `target`; returns the
 // position of its link to the next directory. An unreadable entry count sets
-// target.Count to -1; an entry table that runs out of the file raises ExifReadError.
+// target.Count to -1 and target.Damaged; an entry table that runs out of the
+// file raises ExifReadError with the entries before the cut stored.
 uint64_t ReadDirectory(TiffContext& context, TSubIFDResult& target, uint64_t pos);
-// IFD1: thumbnail location and TempData only, no items; never raises.
+// IFD1: thumbnail location and TempData only, no items; never raises. A table
+// out of the file or cut by its end sets scratch.Damaged.
 void ReadThumbnailDirectory(TiffContext& context, TSubIFDResult& scratch, uint64_t pos);
 // The GPS directory at absolute position `pos` into `target`.
 void ReadGpsDirectory(TiffContext& context, TMakerResult& target, uint64_t pos);

@@ -15,6 +15,7 @@ int TypeSize(uint16_t type)
     case kLong:
     case kSLong:
     case kFloat:
+    case kIfd:
         return 4;
     case kRational:
     case kSRational:

@@ -23,6 +23,7 @@ enum TiffType : uint16_t {
     kSRational = 10,
     kFloat = 11,
     kDouble = 12,
+    kIfd = 13, // a 32-bit offset of a directory (TIFF extension)
 };
 
 // Bytes per value of a field type (1 for unknown types).

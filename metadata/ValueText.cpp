@@ -177,6 +177,20 @@ std::string CleanText(std::string_view bytes)
     return DecodeFileText(kept);
 }
 
+std::string HexRowText(EntryValue& v)
+{
+    v.RequireInFile();
+    const uint32_t count = v.Entry().count;
+    const std::string bytes = v.RawBytes(std::min(count, kMaxHexBytes));
+    std::string text;
+    text.reserve(bytes.size() * 2 + 16);
+    for (char c : bytes)
+        text += HexByte(static_cast<uint8_t>(c));
+    if (count > kMaxHexBytes)
+        text += "…(" + DecimalText(count) + "byte)";
+    return text;
+}
+
 std::string AsciiValueText(EntryValue& v)
 {
     v.RequireInFile();
@@ -188,8 +202,7 @@ std::string GenericValueText(EntryValue& v)
     const uint32_t count = v.Entry().count;
     switch (v.Entry().type) {
     case kByte:
-        v.RequireInFile();
-        return JoinValues(count, "", [&](uint32_t i) { return HexByte(v.Byte(i)); });
+        return HexRowText(v);
     case kAscii:
         return AsciiValueText(v);
     case kShort:

@@ -26,6 +26,12 @@ std::string TiffValueText(EntryValue& value);
 std::string GenericValueText(EntryValue& value);
 // The `count` bytes as text up to the first NUL, trailing blanks and control characters removed.
 std::string AsciiValueText(EntryValue& value);
+// Shown in hexadecimal, a value gives at most this many bytes; a longer one
+// ends in "…" and its byte count.
+inline constexpr uint32_t kMaxHexBytes = 256;
+// Every byte of the value as two hexadecimal digits, concatenated, up to
+// kMaxHexBytes bytes ("0102…(300byte)" beyond).
+std::string HexRowText(EntryValue& value);
 // Raw bytes as a display text: up to the first NUL, trailing bytes <= 0x20 removed, decoded to UTF-8.
 std::string CleanText(std::string_view bytes);
 // Joins count items with `separator`, ending in "…" once kMaxValueText is passed.

@@ -178,11 +178,57 @@ std::string JisToUtf8(std::string_view bytes)
     return jis.Convert(bytes);
 }
 
+std::string Windows1252ToUtf8(std::string_view bytes)
+{
+    thread_local Converter windows1252("UTF-8", "CP1252");
+    return windows1252.Convert(bytes);
+}
+
 std::string DecodeText(std::string_view bytes)
 {
     if (IsValidUtf8(bytes))
         return std::string(bytes);
     return Cp932ToUtf8(bytes);
+}
+
+bool IsPlausibleCp932(std::string_view bytes)
+{
+    const auto isLead = [](unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
+    const auto isTrail = [](unsigned c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); };
+    const auto isHalfWidthKana = [](unsigned c) { return c >= 0xA1 && c <= 0xDF; };
+    bool afterKana = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned c = static_cast<unsigned char>(bytes[i]);
+        if (isLead(c)) {
+            if (i + 1 >= bytes.size() || !isTrail(static_cast<unsigned char>(bytes[i + 1])))
+                return false;
+            ++i;
+            afterKana = false;
+        } else if (isHalfWidthKana(c)) {
+            // A small kana or the prolonged-sound mark only ever follows a kana.
+            if (c >= 0xA7 && c <= 0xB0 && !afterKana)
+                return false;
+            afterKana = true;
+        } else if (c >= 0x80) {
+            return false; // 0x80, 0xA0 and 0xFD-0xFF are not used
+        } else {
+            afterKana = false;
+        }
+    }
+    return true;
+}
+
+std::string DecodeUndeclaredText(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    if (IsPlausibleCp932(bytes)) {
+        // A pair in the form of CP932 may still name no character of it.
+        std::string text = Cp932ToUtf8(bytes);
+        if (text.find(kReplacement) == std::string::npos)
+            return text;
+    }
+    return Windows1252ToUtf8(bytes);
 }
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out)

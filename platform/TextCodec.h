@@ -17,9 +17,19 @@ std::string MakeValidUtf8(std::string_view bytes);
 
 std::string Cp932ToUtf8(std::string_view bytes);
 std::string JisToUtf8(std::string_view bytes);
+std::string Windows1252ToUtf8(std::string_view bytes);
 // Taken as UTF-8 when the bytes are valid UTF-8, otherwise decoded from CP932.
 std::string DecodeText(std::string_view bytes);
 
+// Whether the bytes read as Japanese CP932 text: every lead byte followed by a
+// valid trail byte, no byte that CP932 leaves unused, and no half-width small
+// kana or prolonged-sound mark (0xA7-0xB0) that does not follow another
+// half-width kana: standing alone those are Latin-1 signs (© ® ° ª «).
+bool IsPlausibleCp932(std::string_view bytes);
+// A text whose encoding nothing declares: valid UTF-8 as it is, else CP932
+// when it reads as such (IsPlausibleCp932, and every pair a CP932 character),
+// else Windows-1252 (Latin-1).
+std::string DecodeUndeclaredText(std::string_view bytes);
 // The UTF-8 text written in CP932; false when a character has no CP932 form
 // (U+FFFD, which stands for bytes that could not be decoded, included).
 bool Utf8ToCp932(std::string_view utf8, std::string& out);

@@ -10,11 +10,18 @@ namespace {
 
 constexpr uint32_t kMaxListedLongs = 1000;
 
-// The count bytes of an ASCII value, bounded; `drop` bytes are left out and NUL becomes `nul`.
-std::string AsciiBytes(EntryValue& v, bool dropBlanks, bool nulAsBlank)
+// The count bytes of an ASCII value, bounded: up to the first NUL with the
+// blanks at both ends trimmed, or with every NUL and blank dropped, or with
+// each NUL shown as a blank.
+std::string AsciiBytes(EntryValue& v, bool trimBoth, bool dropBlanks, bool nulAsBlank)
 {
     v.RequireInFile();
     const std::string bytes = v.RawBytes(std::min<uint64_t>(v.Entry().count, kMaxTextBytes));
+    if (trimBoth) {
+        const std::string_view text = std::string_view(bytes).substr(0, bytes.find('\0'));
+        const size_t first = text.find_first_not_of(' ');
+        return first == std::string_view::npos ? std::string() : CleanText(text.substr(first));
+    }
     if (!dropBlanks && !nulAsBlank)
         return CleanText(bytes);
     std::string kept;
@@ -37,8 +44,10 @@ std::string GenericNoteText(NoteContext& note, EntryValue& v)
     case kByte:
         return DecimalText(v.Byte(0));
     case kAscii: {
-        const bool dropBlanks = note.kind == kNikon || note.kind == kCanon || key == Key(kOlympus, 0x101A);
-        std::string text = AsciiBytes(v, dropBlanks, key == Key(kCasio, 0x0015));
+        // Nikon and Canon texts end at their first NUL (the bytes behind it are
+        // left-overs) and keep their inner blanks.
+        const bool trimBoth = note.kind == kNikon || note.kind == kCanon;
+        std::string text = AsciiBytes(v, trimBoth, key == Key(kOlympus, 0x101A), key == Key(kCasio, 0x0015));
         if (key == Key(kOlympus, 0x0207))
             note.cameraType = text;
         return text;

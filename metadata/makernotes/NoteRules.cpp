@@ -65,17 +65,6 @@ std::string BlockOffsetText(const NoteContext& note, const EntryValue& v)
         + DecimalText(v.Entry().count) + "byte)";
 }
 
-std::string HexBytesText(EntryValue& v)
-{
-    v.RequireInFile();
-    const std::string bytes = v.RawBytes(std::min<uint64_t>(v.Entry().count, kMaxValueText / 2));
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (char c : bytes)
-        text += HexByte(static_cast<uint8_t>(c));
-    return text;
-}
-
 std::string TextWithoutNul(EntryValue& v)
 {
     v.RequireInFile();

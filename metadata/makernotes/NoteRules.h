@@ -65,8 +65,6 @@ std::optional<std::string> ShortRuleText(EntryValue& value, std::initializer_lis
 uint64_t OffsetFromTiffBase(const NoteContext& note, const EntryValue& value);
 // "Offset:" + that position + " (" + count + "byte)" (PrintIM and similar blocks).
 std::string BlockOffsetText(const NoteContext& note, const EntryValue& value);
-// Every byte of the value as two hexadecimal digits, concatenated (bounded).
-std::string HexBytesText(EntryValue& value);
 // The count bytes of the value as text with NUL bytes dropped (bounded).
 std::string TextWithoutNul(EntryValue& value);
 // n / d formatted with `decimals`, or the generic "n/d" text when d is 0.

@@ -2,6 +2,7 @@
 // special mode, digital zoom and compression texts, and the picture-settings
 // block that the camera types SX552 and SX553 write.
 #include "metadata/NumberText.h"
+#include "metadata/ValueText.h"
 #include "metadata/makernotes/NoteRules.h"
 
 namespace metadata::makernote {
@@ -118,7 +119,7 @@ std::optional<std::string> RationalRule(NoteContext& note, EntryValue& v)
 
 std::string HexWithPictureSettings(NoteContext& note, EntryValue& v)
 {
-    std::string text = HexBytesText(v);
+    std::string text = HexRowText(v);
     if (note.cameraType == "SX552")
         PictureSettings(note, v, kSx552);
     else if (note.cameraType == "SX553")

@@ -55,7 +55,8 @@ TEST(EmbeddedProfile, OpensWholeAndSplitProfilesAndReportsDamage)
         metadata::ReadExifData(c.path, thumbnail, locator, exif);
         ASSERT_NE(exif.IccOffset, 0) << c.path;
         colour::ProfileHandle handle;
-        EXPECT_TRUE(colour::OpenEmbeddedProfile(c.path, exif.IccOffset, exif.IccLength, handle)) << c.path;
+        // A profile with a piece missing has no bytes to open: colour management does not take it.
+        EXPECT_EQ(colour::OpenEmbeddedProfile(c.path, exif.IccOffset, exif.IccLength, handle), c.opens) << c.path;
         EXPECT_EQ(static_cast<bool>(handle), c.opens) << c.path;
         if (handle) {
             EXPECT_EQ(colour::ColorSpaceOf(handle.get()), colour::kRgbSpace);

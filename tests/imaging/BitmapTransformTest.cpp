@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using imaging::Bitmap;
@@ -96,6 +97,29 @@ TEST(BitmapTransform, FourQuarterTurnsAndDoubleFlipsRestore)
     imaging::FlipVertical(empty);
     imaging::MirrorHorizontal(empty);
     EXPECT_TRUE(empty.Empty());
+}
+
+// Rows placed as they come with OrientedPlacement give the bitmap OrientBitmap
+// makes of the whole picture, for every turn, flip and mirror.
+TEST(BitmapTransform, OrientedPlacementAgreesWithOrientBitmap)
+{
+    for (int width : { 1, 5 })
+        for (int rotation = 0; rotation < 4; ++rotation)
+            for (bool flipped : { false, true })
+                for (bool mirrored : { false, true }) {
+                    const Bitmap photo = Numbered(width, 3, 24);
+                    Bitmap expected = photo;
+                    imaging::OrientBitmap(expected, rotation, flipped, mirrored);
+                    const imaging::OrientedPlacement place(width, 3, rotation, flipped, mirrored);
+                    Bitmap placed(place.Width(), place.Height());
+                    const ptrdiff_t step = place.PixelStep(placed);
+                    for (int y = 0; y < 3; ++y) {
+                        uint8_t* out = place.RowStart(placed, y);
+                        for (int x = 0; x < width; ++x, out += step)
+                            std::memcpy(out, photo.Row(y) + 3 * x, 3);
+                    }
+                    EXPECT_EQ(placed, expected) << width << " " << rotation << flipped << mirrored;
+                }
 }
 
 TEST(BitmapTransform, TrueColourCopyDropsTheFourthByte)

@@ -134,6 +134,45 @@ TEST(Bmp, RunLengthEncoded)
     EXPECT_EQ(Bgr(b, 5, 0), (std::vector<int> { 0, 0, 255 }));
 }
 
+TEST(Bmp, MovesOutOfThePictureEndTheRleStream)
+{
+    // 1 × 1 RLE8: about 8.4 million "move right 255" escapes carry the column past 2^31, then a
+    // run of one white pixel. The column must not wrap round into the picture (or before it).
+    std::vector<uint8_t> escapes;
+    const size_t moves = (size_t(1) << 31) / 255 + 2;
+    escapes.reserve(moves * 4 + 4);
+    for (size_t i = 0; i < moves; ++i)
+        escapes.insert(escapes.end(), { 0, 2, 255, 0 });
+    escapes.insert(escapes.end(), { 1, 1, 0, 1 });
+    const auto hostile = MakeBmp(1, 1, 8, 1, kPalette, escapes);
+    Bitmap b;
+    ASSERT_TRUE(LoadBmpMemory(hostile.data(), hostile.size(), b));
+    EXPECT_EQ(Bgr(b, 0, 0), (std::vector<int> { 0, 0, 0 }));
+
+    // 4 × 2 bottom-up, index 1 white: what a stream paints after a move.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> stream;
+        std::vector<int> bottomRow, topRow; // 1 where white
+    };
+    const Case cases[] = {
+        { "a move to the row's end, then the next line", { 0, 2, 4, 0, 0, 0, 2, 1, 0, 1 }, { 0, 0, 0, 0 },
+            { 1, 1, 0, 0 } },
+        { "a move past the row's end stops the stream", { 0, 2, 5, 0, 0, 0, 2, 1, 0, 1 }, { 0, 0, 0, 0 },
+            { 0, 0, 0, 0 } },
+        { "a move below the last row stops the stream", { 2, 1, 0, 2, 0, 2, 2, 1 }, { 1, 1, 0, 0 }, { 0, 0, 0, 0 } },
+        { "a run is cut at the row's end", { 0, 2, 3, 1, 9, 1, 0, 1 }, { 0, 0, 0, 0 }, { 0, 0, 0, 1 } },
+    };
+    for (const Case& c : cases) {
+        const auto file = MakeBmp(4, 2, 8, 1, kPalette, c.stream);
+        ASSERT_TRUE(LoadBmpMemory(file.data(), file.size(), b)) << c.what;
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(Bgr(b, x, 1)[0], 255 * c.bottomRow[x]) << c.what << " x " << x;
+            EXPECT_EQ(Bgr(b, x, 0)[0], 255 * c.topRow[x]) << c.what << " x " << x;
+        }
+    }
+}
+
 TEST(Bmp, MalformedFilesFailCleanly)
 {
     const auto good = MakeBmp(3, 2, 24, 0, {}, std::vector<uint8_t>(24, 9));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "imaging/Pixels.h"
 #include "support/PngWriter.h"
 #include "support/TestSupport.h"
+#include "support/TiffWriter.h"
 
 using namespace imaging;
 using testimaging::Bgr;
@@ -112,26 +114,18 @@ namespace {
 // A TIFF of red, green, blue, alpha (unassociated) in strips of 16 rows.
 void WriteRgbaTiff(const std::string& path, int width, int height, uint16_t orientation, const SampleFn& pixel)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-    const uint16_t extra[] = { EXTRASAMPLE_UNASSALPHA };
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
-    std::vector<uint8_t> row(size_t(width) * 4);
-    for (int y = 0; y < height; ++y) {
+    testimaging::TiffLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.samplesPerPixel = 4;
+    layout.alpha = true;
+    layout.photometric = PHOTOMETRIC_RGB;
+    layout.orientation = orientation;
+    layout.compression = COMPRESSION_LZW;
+    testimaging::WriteTiffFile(path, layout, [&](int y, uint8_t* row) {
         for (int x = 0; x < width; ++x)
-            pixel(x, y, row.data() + x * 4);
-        TIFFWriteScanline(tiff, row.data(), y, 0);
-    }
-    TIFFClose(tiff);
+            pixel(x, y, row + x * 4);
+    });
 }
 
 } // namespace
@@ -202,6 +196,89 @@ TEST(Tiff, BrokenFilesFailQuietly)
     TIFFWriteScanline(tiff, row.data(), 0, 0);
     TIFFClose(tiff);
     EXPECT_FALSE(LoadTiffFile(path, b));
+}
+
+namespace {
+
+// A 1-bit TIFF in group 4 (fax) or no compression, in strips of `rowsPerStrip`.
+void WriteBilevelTiff(const std::string& path, int width, int height, uint16_t orientation, uint16_t photometric,
+    uint16_t compression, int rowsPerStrip, const std::function<bool(int x, int y)>& set)
+{
+    testimaging::WriteTiffFile(
+        path, { width, height, 1, 1, photometric, orientation, compression, rowsPerStrip }, [&](int y, uint8_t* row) {
+            for (int x = 0; x < width; ++x)
+                if (set(x, y))
+                    row[x / 8] |= uint8_t(0x80 >> (x % 8));
+        });
+}
+
+// The picture as libtiff itself turns it upright (reading it whole), composited on white.
+Bitmap UprightByLibtiff(const std::string& path)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<uint32_t> raster(size_t(width) * height);
+    TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
+    TIFFClose(tiff);
+    Bitmap b(static_cast<int>(width), static_cast<int>(height));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t p = raster[size_t(y) * width + x];
+            const unsigned back = 255 - TIFFGetA(p);
+            uint8_t* out = b.Row(static_cast<int>(y)) + 3 * x;
+            out[0] = uint8_t(std::min(255u, TIFFGetB(p) + back));
+            out[1] = uint8_t(std::min(255u, TIFFGetG(p) + back));
+            out[2] = uint8_t(std::min(255u, TIFFGetR(p) + back));
+        }
+    return b;
+}
+
+} // namespace
+
+// Pictures not stored top-left are read a band of stored rows at a time and
+// turned in place: the same picture libtiff gives reading the whole at once.
+// One-bit pictures are read a scanline at a time: the same again, and reduced
+// as the whole picture drawn into the box.
+TEST(Tiff, EveryOrientationAndBilevelPagesMatchLibtiffsOwnTurn)
+{
+    testsupport::TempDir dir;
+    const auto path = (dir.Path() / "o.tif").string();
+    const auto rgba = [](int x, int y, uint8_t* p) {
+        p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 3), p[2] = uint8_t(x ^ y), p[3] = 255;
+    };
+    const auto dots = [](int x, int y) { return (x * 3 + y * 5) % 7 == 0 || x < 2; };
+    for (uint16_t orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
+        struct Layout {
+            const char* name;
+            std::function<void()> write;
+        };
+        const Layout layouts[] = {
+            { "rgba", [&] { WriteRgbaTiff(path, 37, 150, orientation, rgba); } },
+            { "fax white is zero",
+                [&] {
+                    WriteBilevelTiff(
+                        path, 301, 230, orientation, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 230, dots);
+                } },
+            { "uncompressed black is zero",
+                [&] {
+                    WriteBilevelTiff(path, 301, 230, orientation, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 40, dots);
+                } },
+        };
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.name) + " orientation " + std::to_string(orientation));
+            layout.write();
+            Bitmap whole, reduced;
+            ASSERT_TRUE(LoadTiffFile(path, whole));
+            EXPECT_EQ(testimaging::FirstDifference(whole, UprightByLibtiff(path)), -1);
+            DecodeOptions options;
+            options.reduceWidth = 160;
+            options.reduceHeight = 120;
+            ASSERT_TRUE(LoadTiffFile(path, reduced, options));
+            EXPECT_EQ(testimaging::FirstDifference(reduced, testimaging::FittedInto(whole, 160, 120)), -1);
+        }
+    }
 }
 
 // With a box to reduce into, PNG and TIFF pictures larger than the box are

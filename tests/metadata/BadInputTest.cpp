@@ -107,12 +107,105 @@ TEST(BadInput, DirectoriesThatPointBackDoNotLoop)
     }
 }
 
-TEST(BadInput, EntryTableBeyondTheFileRaises)
+TEST(BadInput, NoTiffHeaderMarkRaises)
 {
-    Bytes bytes = { 'I', 'I', 42, 0, 8, 0, 0, 0, 0xFF, 0xFF, 1, 1, 3, 0, 1, 0, 0, 0, 5, 0, 0, 0 };
-    EXPECT_TRUE(ReadMemory(bytes, "a.tif").raised);
     // The file ends right behind the byte-order mark scan.
     EXPECT_TRUE(ReadMemory(Bytes { 'I', 'I', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 }, "a.tif").raised);
+}
+
+// A JPEG with IFD0, Exif, GPS pointer and thumbnail; `gpsPointer` (from the
+// TIFF base) is given as it is, or, when 0, aimed at the file's last two
+// bytes (its EOI marker read as an entry count: a table cut by the end).
+Bytes JpegWithGpsPointer(uint32_t gpsPointer)
+{
+    const auto build = [](uint32_t pointer) {
+        TiffBuilder tiff;
+        tiff.ifd0.Ascii(271, "Canon").Ascii(272, "Canon PowerShot S40").Raw(34853, 4, 1, pointer);
+        tiff.withExif = true;
+        tiff.exif.Rational(33434, { { 1, 125 } }).Undefined(36864, exiftest::ToBytes("0220"));
+        tiff.thumbnailJpeg = exiftest::EncodeJpeg(16, 12);
+        return exiftest::JpegBuilder().Exif(tiff.Build().bytes).Frame(64, 48).Build();
+    };
+    if (gpsPointer != 0)
+        return build(gpsPointer);
+    const Bytes first = build(1);
+    return build(static_cast<uint32_t>(first.size() - 2 - 12)); // the TIFF base is 12 bytes in
+}
+
+// A TIFF whose directory `which` (0 IFD0, 1 Exif) is moved to the end of the
+// file with an entry count of `claimed`, so that its table is cut after the
+// entries that fit in `keptBytes`.
+Bytes TiffWithCutTable(int which, uint16_t claimed, size_t keptBytes)
+{
+    TiffBuilder tiff;
+    tiff.ifd0.Short(256, { 640 }).Short(257, { 480 }).Ascii(271, "NIKON").Ascii(272, "E5700");
+    tiff.withExif = true;
+    tiff.exif.Undefined(36864, exiftest::ToBytes("0220"))
+        .Rational(33437, { { 28, 10 } })
+        .Rational(33434, { { 1, 125 } });
+    tiff.withGps = true;
+    tiff.gps.Ascii(1, "N");
+    tiff.thumbnailJpeg = exiftest::EncodeJpeg(16, 12);
+    exiftest::BuiltTiff built = tiff.Build();
+    Bytes& b = built.bytes;
+    const size_t from = which == 0 ? 8 : built.exifOffset;
+    const Bytes table(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + 2 + keptBytes));
+    const uint32_t moved = static_cast<uint32_t>(b.size());
+    b.insert(b.end(), table.begin(), table.end());
+    b[moved] = static_cast<uint8_t>(claimed), b[moved + 1] = static_cast<uint8_t>(claimed >> 8);
+    // Point at the moved table: the header for IFD0, IFD0's Exif entry for the Exif directory.
+    size_t field = 4;
+    if (which == 1)
+        for (size_t i = 0; i < b[8]; ++i)
+            if (b[10 + 12 * i] == (34665 & 0xFF) && b[11 + 12 * i] == (34665 >> 8))
+                field = 10 + 12 * i + 8;
+    for (int i = 0; i < 4; ++i)
+        b[field + i] = static_cast<uint8_t>(moved >> (8 * i));
+    return b;
+}
+
+// A fault stays in its directory: the others, the entries before it, the
+// picture size and the thumbnail are kept, and the directory is marked damaged.
+TEST(BadInput, AFaultCostsOnlyItsDirectory)
+{
+    for (uint32_t pointer : { 0u, 0x7FFFFFF0u }) {
+        SCOPED_TRACE(pointer == 0 ? "GPS table cut by the end of the file" : "GPS pointer past the end");
+        exiftest::ReadResult r = ReadMemory(JpegWithGpsPointer(pointer), "a.jpg");
+        EXPECT_FALSE(r.raised);
+        EXPECT_EQ(r.exif.ContainerKind, 1);
+        EXPECT_EQ(r.exif.Width, 64);
+        EXPECT_EQ(r.exif.Height, 48);
+        EXPECT_EQ(exiftest::ValueOf(r.exif.Main.Items, 272), "Canon PowerShot S40");
+        EXPECT_EQ(exiftest::ValueOf(r.exif.Exif.Items, 33434), "1/125秒");
+        EXPECT_EQ(r.exif.HasThumbnail, -1);
+        EXPECT_EQ(r.thumbnail.Width(), 16);
+        EXPECT_EQ(r.exif.Gps.Damaged, 1);
+        EXPECT_EQ(r.exif.Main.Damaged + r.exif.Exif.Damaged + r.exif.ThumbnailDamaged, 0);
+    }
+
+    // The Exif directory claims 9 entries; the file ends in its third.
+    exiftest::ReadResult exif = ReadMemory(TiffWithCutTable(1, 9, 2 * 12 + 5), "a.tif");
+    EXPECT_FALSE(exif.raised);
+    EXPECT_EQ(exif.exif.Exif.Damaged, 1);
+    EXPECT_EQ(exif.exif.Exif.Count, 2) << "the entries before the cut stay";
+    EXPECT_EQ(exiftest::ValueOf(exif.exif.Exif.Items, 33437), "F2.8");
+    EXPECT_EQ(exiftest::ValueOf(exif.exif.Main.Items, 272), "E5700");
+    EXPECT_EQ(exif.exif.Gps.Count, 1);
+    EXPECT_EQ(exif.exif.Width, 640);
+    EXPECT_EQ(exif.exif.ContainerKind, 2);
+    EXPECT_EQ(exif.exif.HasThumbnail, -1);
+    EXPECT_EQ(exif.exif.Main.Damaged, 0);
+
+    // IFD0 claims 40 entries; the file ends after its fifth: its link to IFD1
+    // is lost, the rest stays.
+    exiftest::ReadResult ifd0 = ReadMemory(TiffWithCutTable(0, 40, 5 * 12 + 7), "a.tif");
+    EXPECT_FALSE(ifd0.raised);
+    EXPECT_EQ(ifd0.exif.Main.Damaged, 1);
+    EXPECT_EQ(ifd0.exif.Main.Count, 5);
+    EXPECT_EQ(ifd0.exif.ContainerKind, 2);
+    EXPECT_EQ(exiftest::ValueOf(ifd0.exif.Exif.Items, 33437), "F2.8");
+    EXPECT_EQ(ifd0.exif.Width, 640);
+    EXPECT_EQ(ifd0.exif.Height, 480);
 }
 
 // Files too short to hold any metadata fail quietly, whatever their name.
@@ -153,10 +246,11 @@ TEST(BadInput, LongArraysAreCut)
     tiff.ifd0.Byte(700, Bytes(200000, 0xAB)).Short(701, std::vector<uint16_t>(100000, 65535));
     exiftest::ReadResult r = exiftest::ReadTiff(tiff);
     ASSERT_EQ(r.exif.Main.Count, 2);
-    for (const metadata::TIFDItem& item : r.exif.Main.Items) {
-        EXPECT_LE(item.Value.size(), metadata::kMaxValueText + 16);
-        EXPECT_EQ(item.Value.substr(item.Value.size() - 3), "…");
-    }
+    // Bytes in hexadecimal stop after 256 with their count; numbers after about 32 KB of text.
+    EXPECT_EQ(r.exif.Main.Items[0].Value.size(), 2 * metadata::kMaxHexBytes + std::string("…(200000byte)").size());
+    EXPECT_EQ(r.exif.Main.Items[0].Value.substr(2 * metadata::kMaxHexBytes), "…(200000byte)");
+    EXPECT_LE(r.exif.Main.Items[1].Value.size(), metadata::kMaxValueText + 16);
+    EXPECT_EQ(r.exif.Main.Items[1].Value.substr(r.exif.Main.Items[1].Value.size() - 3), "…");
 }
 
 TEST(BadInput, ThumbnailsThatLie)

@@ -89,7 +89,8 @@ TEST(Container, PhotoshopSegmentIsLocated)
         EXPECT_EQ(r.exif.ContainerKind, 1);
         EXPECT_EQ(r.locator.Source, 0);
         EXPECT_EQ(r.locator.Offset, static_cast<int32_t>(builder.SegmentDataOffset(1) + 13));
-        EXPECT_EQ(r.locator.Length, 2 + 14 + 20);
+        // From the NUL behind "Photoshop 3.0" to the segment's end, never into the next segment.
+        EXPECT_EQ(r.locator.Length, 1 + 20);
     }
 }
 
@@ -287,6 +288,26 @@ TEST(Container, GpsDirectoryAndUnreadableDirectories)
     EXPECT_FALSE(ri.raised);
     EXPECT_EQ(ri.exif.Main.Count, -1);
     EXPECT_EQ(ri.exif.ContainerKind, 99);
+}
+
+// Exif and GPS pointers written as type IFD (13), as the TIFF extension allows, lead to their directories.
+TEST(Container, PointersOfTypeIfd)
+{
+    TiffBuilder tiff = CameraTiff(0);
+    tiff.withGps = true;
+    tiff.gps.Ascii(1, "N");
+    Bytes bytes = tiff.Build().bytes;
+    const size_t entries = bytes[8] | (bytes[9] << 8);
+    for (size_t i = 0; i < entries; ++i) {
+        const size_t at = 10 + 12 * i;
+        const int tag = bytes[at] | (bytes[at + 1] << 8);
+        if (tag == 34665 || tag == 34853)
+            bytes[at + 2] = 13;
+    }
+    exiftest::ReadResult r = ReadMemory(bytes, "a.tif");
+    EXPECT_EQ(r.exif.ContainerKind, 2);
+    EXPECT_GT(r.exif.Exif.Count, 0);
+    EXPECT_EQ(r.exif.Gps.Count, 1);
 }
 
 TEST(Container, MinoltaRawWithCompanionThumbnail)

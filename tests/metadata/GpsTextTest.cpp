@@ -47,7 +47,8 @@ TEST(GpsText, NamesAndValues)
             },
             "緯度(数値)", "35" },
         { "altitude ref sea level", [](Ifd& d) { d.Byte(5, { 0 }); }, "高度基準", "海抜基準" },
-        { "altitude ref other", [](Ifd& d) { d.Byte(5, { 1 }); }, "高度基準", "予約(1)" },
+        { "altitude ref below sea level", [](Ifd& d) { d.Byte(5, { 1 }); }, "高度基準", "海抜基準(負の値)" },
+        { "altitude ref other", [](Ifd& d) { d.Byte(5, { 2 }); }, "高度基準", "予約(2)" },
         { "altitude",
             [](Ifd& d) {
                 d.Rational(6, { P { 1234, 10 } });

@@ -21,7 +21,8 @@ struct Pinned {
 
 const Pinned kPinned[] = {
     { "jpg/Canon_PowerShot_S40.jpg", 8, 0x910019, "7.09375-21.3125(mm)" },
-    { "jpg/Canon_PowerShot_S40.jpg", 8, 0x80006, "IMG:PowerShotS40JPEG" },
+    { "jpg/Canon_PowerShot_S40.jpg", 8, 0x80006, "IMG:PowerShot S40 JPEG" },
+    { "jpg/Canon_PowerShot_S40.jpg", 8, 0x80009, "Andreas Huggel" },
     { "jpg/gps/DSCN0010.jpg", 6, 0x60005, "AUTO" },
     { "jpg/gps/DSCN0010.jpg", 6, 0x60001, "0210" },
     { "jpg/Fujifilm_FinePix_E500.jpg", 12, 0xC1000, "FINE" },
@@ -55,6 +56,7 @@ TEST(MakerNoteCorpus, EveryDecodedNoteGivesNamedItems)
         imaging::Bitmap thumbnail;
         ASSERT_NO_THROW(metadata::ReadExifData(entry.path().string(), thumbnail, locator, exif));
         EXPECT_EQ(exif.Maker.Damaged, 0);
+        EXPECT_EQ(exif.Main.Damaged + exif.Exif.Damaged + exif.Gps.Damaged + exif.ThumbnailDamaged, 0);
         if (exif.Exif.MakerOffset != 0 && metadata::IsDirectoryMakerNote(exif.MakerNoteKind)) {
             EXPECT_GT(exif.Maker.Count, 0);
         }

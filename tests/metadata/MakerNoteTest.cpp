@@ -3,6 +3,8 @@
 // point), with the value texts, sub-record items and lens ranges they give.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "metadata/ReadFixture.h"
 
 namespace {
@@ -23,6 +25,7 @@ enum class Origin {
     kTiffBase, // from the TIFF base (most makers)
     kNote, // from the note's first byte (Fujifilm, Olympus new style, "PENTAX")
     kNikonHeader, // from the TIFF header 10 bytes into the note
+    kEntry, // from the entry's own first byte (Pentax Optio 330/430, Kyocera)
 };
 
 struct NoteSpec {
@@ -31,6 +34,11 @@ struct NoteSpec {
     Origin origin = Origin::kTiffBase;
     std::vector<NoteEntry> entries;
     int countOverride = -1; // the entry count written instead of the number of entries
+    // Offsets from the TIFF base written as if the note stood this much further
+    // on (software that moved the note and left them); 0 where it stands.
+    int32_t movedBy = 0;
+    uint32_t gap = 0; // bytes between the directory's link and its first value
+    bool canonFooter = false; // "II*\0" or "MM\0*" and the note's original offset at its end
 };
 
 void Put16(Bytes& b, size_t at, uint16_t v, bool little)
@@ -51,7 +59,7 @@ Bytes BuildNote(const NoteSpec& spec, uint32_t noteOffset)
     Bytes b(spec.header.begin(), spec.header.end());
     const size_t dir = b.size();
     const size_t n = spec.entries.size();
-    b.resize(dir + 2 + 12 * n + 4, 0);
+    b.resize(dir + 2 + 12 * n + 4 + spec.gap, 0);
     Put16(b, dir, static_cast<uint16_t>(spec.countOverride >= 0 ? spec.countOverride : n), spec.little);
     for (size_t i = 0; i < n; ++i) {
         const NoteEntry& e = spec.entries[i];
@@ -68,10 +76,16 @@ Bytes BuildNote(const NoteSpec& spec, uint32_t noteOffset)
             b.insert(b.end(), e.data.begin(), e.data.end());
             if (b.size() % 2)
                 b.push_back(0);
-            const uint32_t shift = spec.origin == Origin::kTiffBase ? noteOffset : 0;
-            const uint32_t back = spec.origin == Origin::kNikonHeader ? 10 : 0;
-            Put32(b, at + 8, static_cast<uint32_t>(pos) + shift - back, spec.little);
+            const uint32_t shift = spec.origin == Origin::kTiffBase ? noteOffset + spec.movedBy : 0;
+            const uint32_t back = spec.origin == Origin::kNikonHeader ? 10 : spec.origin == Origin::kEntry ? at : 0;
+            Put32(b, at + 8, static_cast<uint32_t>(pos) + shift - static_cast<uint32_t>(back), spec.little);
         }
+    }
+    if (spec.canonFooter) {
+        const size_t at = b.size();
+        b.resize(at + 8);
+        std::memcpy(b.data() + at, spec.little ? "II*\0" : "MM\0*", 4);
+        Put32(b, at + 4, noteOffset + spec.movedBy, spec.little);
     }
     return b;
 }
@@ -150,8 +164,9 @@ struct Fixture {
     bool withThumbnail = false;
 };
 
-// Builds the file twice: once to learn where the note lands, then with its offsets filled in.
-exiftest::ReadResult ReadNote(const Fixture& f)
+// Builds the file twice: once to learn where the note lands, then with its
+// offsets filled in. `noteOffset` receives the note's offset from the TIFF base.
+exiftest::ReadResult ReadNote(const Fixture& f, uint32_t* noteOffset = nullptr)
 {
     const auto build = [&](uint32_t noteOffset) {
         exiftest::TiffBuilder tiff(f.fileLittle);
@@ -173,6 +188,8 @@ exiftest::ReadResult ReadNote(const Fixture& f)
     const uint32_t l = build(0).valueOffsets.at({ 1, 37500 });
     const exiftest::BuiltTiff built = build(l);
     EXPECT_EQ(built.valueOffsets.at({ 1, 37500 }), l);
+    if (noteOffset)
+        *noteOffset = l;
     if (f.inJpeg)
         return exiftest::ReadMemory(exiftest::JpegBuilder().Exif(built.bytes).Frame(8, 8).Build(), "a.jpg");
     return exiftest::ReadMemory(built.bytes, "a.tif");
@@ -322,7 +339,7 @@ std::vector<NoteCase> Cases()
                 { "", true, Origin::kTiffBase,
                     { CanonSettings(3, { { 1, 1 }, { 2, 100 } }), Ascii(0x0006, "IMG:PowerShot S40 JPEG") } } },
             { { 0x910001, "オン" }, { 0x910002, "10秒" }, { 0x910003, "<absent>" },
-                { K(8, 0x0006), "IMG:PowerShotS40JPEG" } } },
+                { K(8, 0x0006), "IMG:PowerShot S40 JPEG" } } },
         { "Canon shot information",
             { "Canon", "Canon PowerShot S40",
                 { "", true, Origin::kTiffBase,
@@ -390,6 +407,25 @@ std::vector<NoteCase> Cases()
                     { Short(0x0008, { 2 }, BE), Ascii(0x0001, "unnamed text") } },
                 BE },
             { { K(27, 0x0008), "2" }, { K(27, 0x0001), "unnamed text" } }, 27 },
+        { "Casio QVC note moved by software",
+            { "CASIO COMPUTER CO.,LTD.", "EX-Z750",
+                { std::string("QVC\0\0\0", 6), BE, Origin::kTiffBase,
+                    { Short(0x0008, { 2 }, BE), Ascii(0x0001, "moved text") }, -1, 88 },
+                BE },
+            { { K(27, 0x0001), "moved text" } }, 27 },
+        { "Casio QVC note whose values stand 16 bytes behind the directory",
+            { "CASIO COMPUTER CO.,LTD.", "EX-Z750",
+                { std::string("QVC\0\0\0", 6), BE, Origin::kTiffBase, { Ascii(0x0001, "after a gap") }, -1, 0, 12 },
+                BE },
+            { { K(27, 0x0001), "after a gap" } }, 27 },
+        { "Pentax AOC note moved by software",
+            { "PENTAX Corporation", "PENTAX K10D",
+                { std::string("AOC\0MM", 6), BE, Origin::kTiffBase, { Ascii(0x0229, "1234567890") }, -1, -40 }, BE },
+            { { K(26, 0x0229), "1234567890" } }, 26 },
+        { "Ricoh Caplio note with a mixed-case header",
+            { "RICOH", "Caplio Pro G3",
+                { std::string("Ricoh\0\0\0", 8), true, Origin::kTiffBase, { Short(0x0005, { 3 }) } } },
+            { { K(20, 0x0005), "3" } }, 20 },
         { "Pentax AOC note",
             { "PENTAX Corporation", "PENTAX K10D",
                 { std::string("AOC\0MM", 6), BE, Origin::kTiffBase,
@@ -455,6 +491,54 @@ TEST(MakerNote, VendorTextsSubRecordsAndModernFormats)
         for (const metadata::TIFDItem& item : maker.Items)
             EXPECT_FALSE(item.Name.empty()) << c.what;
     }
+}
+
+// Pentax Optio 330/430 and Kyocera notes count value offsets from the entry
+// that holds them: the PrintIM block is found there and shown from the TIFF base.
+TEST(MakerNote, EntryBasedOffsetsOfPentaxOptioAndKyocera)
+{
+    const Bytes printIm = Text(std::string("PrintIM\0", 8) + std::string(116, '\x05'));
+    struct Case {
+        const char* what;
+        Fixture fixture;
+        int kind;
+        size_t headerLength;
+    };
+    const Case cases[] = {
+        { "Pentax Optio 330",
+            { "Asahi Optical Co.,Ltd", "PENTAX Optio 330",
+                { "", true, Origin::kEntry,
+                    { Short(0x0001, { 1 }), Undefined(0x0E00, printIm), Ascii(0x0E01, "a text") } } },
+            19, 0 },
+        { "Kyocera",
+            { "KYOCERA", "FINECAM S3",
+                { std::string("KYOCERA            \0\0\0", 22), true, Origin::kEntry,
+                    { Undefined(0x0E00, printIm), Ascii(0x0E01, "a text") } } },
+            24, 22 },
+    };
+    for (const Case& c : cases) {
+        uint32_t l = 0;
+        const exiftest::ReadResult r = ReadNote(c.fixture, &l);
+        ASSERT_EQ(r.exif.MakerNoteKind, c.kind) << c.what;
+        // The block follows the directory (and its 4-byte link) in the note.
+        const size_t block = c.headerLength + 2 + 12 * c.fixture.note.entries.size() + 4;
+        EXPECT_EQ(ValuesOf(r.exif.Maker, K(c.kind, 0x0E00)), "Offset:" + std::to_string(l + block) + " (124byte)")
+            << c.what;
+        EXPECT_EQ(ValuesOf(r.exif.Maker, K(c.kind, 0x0E01)), "a text") << c.what;
+    }
+}
+
+// Long undefined values show their first bytes in hexadecimal, then the count.
+TEST(MakerNote, HexRowsAreCut)
+{
+    Bytes data(1000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i);
+    const Fixture f { "NIKON", "E995", { "", true, Origin::kTiffBase, { Undefined(0x000D, data) } } };
+    const std::string text = ValuesOf(ReadNote(f).exif.Maker, K(6, 0x000D));
+    EXPECT_EQ(text.rfind("000102", 0), 0u) << text;
+    EXPECT_EQ(text.size(), 2 * 256 + std::string("…(1000byte)").size()) << text;
+    EXPECT_EQ(text.substr(2 * 255), "FF…(1000byte)");
 }
 
 TEST(MakerNote, NamesFromTheTablesAndUnknownNames)

@@ -269,6 +269,97 @@ TEST(IptcRecords, Utf8DeclarationExtendedLengthAndTruncation)
     EXPECT_EQ(r.Items[0].Value, "title");
 }
 
+TEST(IptcRecords, IsoJisDeclarationAndUndeclaredTexts)
+{
+    // 1:90 = ESC $ B: the texts switch between JIS X 0208 and ASCII with escape sequences.
+    Bytes jis;
+    Record(jis, 1, 90, "\x1B$B");
+    Record(jis, 2, 120, "\x1B$BF|K\\\x1B(B Tokyo");
+    Record(jis, 2, 25, "plain");
+    TMakerResult r = Iptc(jis);
+    ASSERT_EQ(r.Count, 3);
+    EXPECT_EQ(r.Items[1].Value, "日本 Tokyo");
+    EXPECT_EQ(r.Items[2].Value, "plain");
+
+    // No declaration: UTF-8, else CP932 when the bytes read as CP932, else Windows-1252.
+    struct Case {
+        const char* bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "caf\xE9", "café" }, // Latin-1
+        { "\xA9 2005 Phil Harvey", "© 2005 Phil Harvey" }, // not a half-width small kana
+        { "\x93\xFA\x96\x7B", "日本" }, { "caf\xC3\xA9", "café" }, // UTF-8
+        { "\xB6\xAF\xC4", "ｶｯﾄ" }, // half-width kana, the small one after another
+        { "\x93\xFA\xE9", "“úé" }, // a lead byte without its trail byte: the whole text is not CP932
+    };
+    for (const Case& c : cases) {
+        Bytes b;
+        Record(b, 2, 120, c.bytes);
+        r = Iptc(b);
+        ASSERT_EQ(r.Count, 1);
+        EXPECT_EQ(r.Items[0].Value, c.text) << c.bytes;
+    }
+}
+
+// An APP13 segment whose IPTC-NAA resource claims bytes behind the segment:
+// its last record swallows the next segment's marker, and a keyword stands
+// in that (comment) segment.
+TEST(PhotoshopData, App13ResourcesEndWithTheirSegment)
+{
+    Bytes iptc;
+    Record(iptc, 2, 5, "title");
+    Append(iptc, std::string("\x1C\x02\x28\x00\x04", 5)); // special instructions: 4 bytes follow
+    Bytes next;
+    Record(next, 2, 25, "key");
+    Bytes resource;
+    Append(resource, "8BIM");
+    U16(resource, 1028);
+    U16(resource, 0);
+    U32(resource, static_cast<uint32_t>(iptc.size() + 4 + next.size()));
+    resource.insert(resource.end(), iptc.begin(), iptc.end());
+    const Bytes jpeg = exiftest::JpegBuilder().Photoshop(resource).Segment(0xFFFE, next).Frame(8, 8).Build();
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "a.jpg").string();
+    testsupport::WriteFile(path, jpeg);
+    const exiftest::ReadResult read = exiftest::ReadFileBytes(jpeg, "a.jpg");
+    const size_t segmentEnd = 2 + 4 + 14 + resource.size();
+    EXPECT_EQ(read.locator.Offset + read.locator.Length, static_cast<int32_t>(segmentEnd));
+    const metadata::TPhotoshopData data = metadata::ReadPhotoshopData(path, read.locator);
+    for (const metadata::TIFDItem& item : data.Iptc.Items)
+        EXPECT_NE(item.Value, "key");
+}
+
+// A JPEG with both: the APP13 records (Photoshop's own) are shown, not the
+// IPTC tag of the TIFF directory; a TIFF's own tags, of either Photoshop type, are used.
+TEST(PhotoshopData, App13WinsOverTheTiffIptcTag)
+{
+    Bytes app13Iptc, tagIptc;
+    Record(app13Iptc, 2, 120, "caption");
+    Record(tagIptc, 2, 80, "\x01\x02garbage");
+    Bytes resources;
+    PascalResource(resources, 1028, "", app13Iptc);
+    exiftest::TiffBuilder tiff;
+    tiff.ifd0.Ascii(271, "Getty").Undefined(33723, tagIptc);
+    const Bytes jpeg = exiftest::JpegBuilder().Exif(tiff.Build().bytes).Photoshop(resources).Frame(8, 8).Build();
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "a.jpg").string();
+    testsupport::WriteFile(path, jpeg);
+    const exiftest::ReadResult read = exiftest::ReadFileBytes(jpeg, "a.jpg");
+    EXPECT_EQ(read.locator.Source, 0);
+    const metadata::TPhotoshopData data = metadata::ReadPhotoshopData(path, read.locator);
+    ASSERT_EQ(data.Iptc.Count, 1);
+    EXPECT_EQ(data.Iptc.Items[0].Value, "caption");
+
+    // Without APP13 the tag is used; Photoshop resources as UNDEFINED (exiftool) count as well.
+    EXPECT_EQ(exiftest::ReadTiff(tiff).locator.Source, 2);
+    exiftest::TiffBuilder undefinedResources;
+    undefinedResources.ifd0.Undefined(34377, resources);
+    const exiftest::ReadResult tif = exiftest::ReadTiff(undefinedResources);
+    EXPECT_EQ(tif.locator.Source, 1);
+    EXPECT_EQ(tif.locator.Length, static_cast<int32_t>(resources.size()));
+}
+
 TEST(PhotoshopData, JpegApp13ThroughTheLocator)
 {
     Bytes resources;

@@ -8,6 +8,7 @@
 #include "metadata/ReadFixture.h"
 #include "support/PngWriter.h"
 #include "support/TestSupport.h"
+#include "support/TiffWriter.h"
 
 namespace {
 
@@ -80,20 +81,9 @@ void WriteHalfWhitePng(const std::string& path, int width, int height)
 
 void WriteHalfWhiteTiff(const std::string& path, int width, int height)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(tiff, nullptr);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 256);
-    std::vector<uint8_t> row((width + 7) / 8, 0);
-    std::fill(row.begin(), row.begin() + width / 16, 0xFF);
-    for (int y = 0; y < height; ++y)
-        TIFFWriteScanline(tiff, row.data(), y, 0);
-    TIFFClose(tiff);
+    testimaging::WriteTiffFile(path,
+        { width, height, 1, 1, PHOTOMETRIC_MINISBLACK, ORIENTATION_TOPLEFT, COMPRESSION_CCITTFAX4, 256 },
+        [&](int, uint8_t* row) { std::fill_n(row, width / 16, 0xFF); });
 }
 
 // The thumbnail of a huge picture costs memory for the thumbnail, not for the picture.
@@ -181,9 +171,9 @@ TEST(EmbeddedProfile, APieceOfASplitProfileLocatesAllPiecesInSequenceOrder)
     Bytes whole = a;
     whole.insert(whole.end(), b.begin(), b.end());
     whole.insert(whole.end(), c.begin(), c.end());
-    // The pieces stand out of order in the file, with an unrelated single profile between them.
+    // The pieces stand out of order in the file, with a comment between them.
     exiftest::JpegBuilder builder;
-    builder.IccPart(b, 2, 3).IccPart(a, 1, 3).Icc(FakeProfile(40, 200)).IccPart(c, 3, 3).Frame(8, 8);
+    builder.IccPart(b, 2, 3).IccPart(a, 1, 3).Comment("between").IccPart(c, 3, 3).Frame(8, 8);
     const Bytes jpeg = builder.Build();
     const auto piece = [&](size_t segment) { return static_cast<int64_t>(builder.SegmentDataOffset(segment) + 14); };
     testsupport::TempDir dir;
@@ -206,9 +196,47 @@ TEST(EmbeddedProfile, APieceOfASplitProfileLocatesAllPiecesInSequenceOrder)
     const std::string target = (dir.Path() / "out.icc").string();
     EXPECT_TRUE(metadata::ExtractEmbeddedProfile(path, target, exif.IccOffset, exif.IccLength));
     EXPECT_EQ(testsupport::ReadFile(target), whole);
-    // The single profile between them stays on its own.
-    EXPECT_TRUE(metadata::ReadEmbeddedProfile(path, piece(2), 40, bytes));
-    EXPECT_EQ(bytes, FakeProfile(40, 200));
+}
+
+TEST(EmbeddedProfile, PiecesMissingRepeatedOrOfAnotherProfileMakeItDamaged)
+{
+    const Bytes a = FakeProfile(300, 1), b = FakeProfile(200, 50), c = FakeProfile(100, 90);
+    struct Piece {
+        const Bytes* bytes;
+        uint8_t sequence, count;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> pieces;
+    };
+    const Case cases[] = {
+        { "a piece missing", { { &a, 1, 3 }, { &c, 3, 3 } } },
+        { "a piece repeated", { { &a, 1, 3 }, { &b, 2, 3 }, { &b, 2, 3 }, { &c, 3, 3 } } },
+        { "a piece of a profile of another count", { { &a, 1, 3 }, { &b, 2, 3 }, { &c, 3, 3 }, { &b, 1, 1 } } },
+        { "two profiles interleaved", { { &a, 1, 2 }, { &c, 1, 2 }, { &b, 2, 2 }, { &a, 2, 2 } } },
+        { "sequence 0", { { &a, 0, 2 }, { &b, 1, 2 } } },
+        { "a lone piece of several", { { &b, 2, 3 } } },
+    };
+    testsupport::TempDir dir;
+    for (const Case& k : cases) {
+        exiftest::JpegBuilder builder;
+        for (const Piece& p : k.pieces)
+            builder.IccPart(*p.bytes, p.sequence, p.count);
+        const std::string path = (dir.Path() / "damaged.jpg").string();
+        testsupport::WriteFile(path, builder.Frame(8, 8).Build());
+        const metadata::TExifData exif = ReadJpeg(path);
+        ASSERT_NE(exif.IccOffset, 0) << k.what;
+        for (size_t i = 0; i < k.pieces.size(); ++i)
+            EXPECT_TRUE(
+                metadata::LocateEmbeddedProfile(path, static_cast<int64_t>(builder.SegmentDataOffset(i) + 14), 1)
+                    .empty())
+                << k.what << ", piece " << i;
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(metadata::ReadEmbeddedProfile(path, exif.IccOffset, exif.IccLength, bytes)) << k.what;
+        const std::string target = (dir.Path() / "out.icc").string();
+        EXPECT_FALSE(metadata::ExtractEmbeddedProfile(path, target, exif.IccOffset, exif.IccLength)) << k.what;
+        EXPECT_FALSE(std::filesystem::exists(target)) << k.what;
+    }
 }
 
 } // namespace

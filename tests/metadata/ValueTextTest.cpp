@@ -287,9 +287,8 @@ TEST(ValueText, TagRulesAndGenericTypes)
                 d.Undefined(37510, exiftest::ToBytes(std::string("JIS\0\0\0\0\0\x1b$B\x30\x21\x1b(BA", 17)));
             },
             "亜A" },
-        { "user comment invalid bytes stay valid UTF-8",
-            [](Ifd& d) { d.Undefined(37510, exiftest::ToBytes(std::string("ASCII\0\0\0\xff\xfe", 10))); },
-            "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "user comment bytes that are neither UTF-8 nor CP932 are Windows-1252",
+            [](Ifd& d) { d.Undefined(37510, exiftest::ToBytes(std::string("ASCII\0\0\0\xff\xfe", 10))); }, "ÿþ" },
         { "owner JIS kept as text",
             [](Ifd& d) { d.Undefined(50003, exiftest::ToBytes(std::string("JIS\0\0\0\0\0ab", 10))); }, "ab" },
     };

@@ -46,6 +46,39 @@ TEST(TextCodec, DecodeTextPrefersUtf8ThenCp932)
     EXPECT_EQ(DecodeText(""), "");
 }
 
+// Texts whose encoding nothing declares: UTF-8, then CP932 when the bytes read
+// as Japanese, then Windows-1252.
+TEST(TextCodec, UndeclaredTextsByWhatTheirBytesAre)
+{
+    struct Case {
+        std::string bytes;
+        int cp932; // whether the bytes read as CP932; -1 for UTF-8, which is taken first
+        std::string text;
+    };
+    const Case cases[] = {
+        { "plain", true, "plain" }, { kNihongoUtf8, -1, kNihongoUtf8 }, { "caf\xC3\xA9", -1, "café" },
+        { "\x93\xFA\x96\x7B\x8C\xEA", true, kNihongoUtf8 }, // Shift-JIS
+        { "\xB6\xD2\xD7", true, "ｶﾒﾗ" }, // half-width katakana
+        { "\xB6\xAF\xC4", true, "ｶｯﾄ" }, // a small kana after a kana
+        { "caf\xE9", false, "café" }, // Latin-1: a lead byte at the end
+        { "\xA9 2005", false, "© 2005" }, // a small kana on its own is a Latin-1 sign
+        { "25\xB0"
+          "C",
+            false, "25°C" },
+        { "Gr\xFC\xDF"
+          "e",
+            true, "Grüße" }, // a pair in form, but no character of CP932
+        { "\x93\x20", false, "“ " }, // a lead byte followed by no trail byte
+        { "\x80 euro", false, "€ euro" }, { "\x81", false, "\xEF\xBF\xBD" }, // unused in Windows-1252 as well
+    };
+    for (const Case& c : cases) {
+        if (c.cp932 >= 0) {
+            EXPECT_EQ(IsPlausibleCp932(c.bytes), c.cp932 == 1) << c.bytes;
+        }
+        EXPECT_EQ(DecodeUndeclaredText(c.bytes), c.text) << c.bytes;
+    }
+}
+
 TEST(TextCodec, AnEditedTextGoesBackToTheEncodingItWasShownFrom)
 {
     const std::string sjisName = "\x93\xFA\x96\x7B.jpg"; // 日本.jpg in CP932

@@ -85,16 +85,38 @@ TEST(ExifTool, JsonLinePerFile)
     const std::string line = r.out.substr(0, r.out.find('\n'));
     EXPECT_EQ(line.rfind("{\"file\":\"" + path + "\"", 0), 0u) << line;
     for (const char* part : { "\"failed\":0", "\"container_kind\":0", "\"width\":64", "\"height\":32",
-             "\"has_thumbnail\":0", "\"thumbnail_width\":0", "\"comment\":\"bad \xEF\xBF\xBD\\u0001 bytes!\"",
+             "\"has_thumbnail\":0", "\"thumbnail_width\":0", "\"comment\":\"bad þ\\u0001 bytes!\"",
              "\"photoshop\":{\"source\":0,\"offset\":0,\"length\":0}",
-             "\"main\":[{\"key\":271,\"name\":\"メーカー名\",\"value\":\"Canon\"}",
-             "\"value\":\"x\\u0001\xEF\xBF\xBD\\\"\\\\\"", "\"exif\":[]", "\"maker\":[]", "\"gps\":[]",
+             "\"main\":[{\"key\":271,\"name\":\"メーカー名\",\"value\":\"Canon\"}", "\"value\":\"x\\u0001ÿ\\\"\\\\\"",
+             "\"exif\":[]", "\"maker\":[]", "\"gps\":[]",
              "\"maker_kind\":0,\"maker_offset\":0,\"maker_damaged\":0,\"version\":\"\",\"model\":\"\",\"focal_length\":"
              "0,"
              "\"rotation_hint\":0,\"lens_wide\":0,\"lens_tele\":0,\"zoom_position\":-1,\"zoom_range\":0,"
-             "\"thumbnail_offset\":0,\"thumbnail_length\":0" })
+             "\"thumbnail_offset\":0,\"thumbnail_length\":0,\"damaged\":[]" })
         EXPECT_NE(line.find(part), std::string::npos) << part << "\n" << line;
     EXPECT_EQ(line.back(), '}');
+}
+
+TEST(ExifTool, JsonAndPlainOutputNameTheDamagedDirectories)
+{
+    // The GPS pointer leads out of the file and IFD1's table is cut by its end.
+    exiftest::TiffBuilder tiff;
+    tiff.ifd0.Ascii(271, "Canon").Raw(34853, 4, 1, 0x7FFFFFF0);
+    tiff.withExif = true;
+    tiff.exif.Rational(33434, { { 1, 250 } });
+    tiff.withIfd1 = true;
+    tiff.ifd1.Long(254, { 1 }).Long(256, { 8 }).Long(257, { 8 });
+    exiftest::Bytes bytes = tiff.Build().bytes;
+    bytes.resize(bytes.size() - 10);
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "d.tif").string();
+    testsupport::WriteFile(path, bytes);
+    Result r = Exif({ "--json", path });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("\"damaged\":[\"gps\",\"thumbnail\"],\"main\":[{\"key\":271"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"exif\":[{\"key\":33434"), std::string::npos) << r.out;
+    r = Exif({ path });
+    EXPECT_NE(r.out.find("  damaged: gps thumbnail\n"), std::string::npos) << r.out;
 }
 
 TEST(ExifTool, JsonCarriesTheMakerNoteAndCaptionFields)

@@ -1,10 +1,13 @@
 // voviro-tool exif [--json] FILE...: everything the metadata reader finds in
 // each file. Plain output is a heading per file and one line per value or
-// item; --json prints one JSON object per file per line. Exit 0 when every
+// item; --json prints one JSON object per file per line ("damaged" lists the
+// directories whose reading stopped at a fault). Exit 0 when every
 // file could be opened, 1 otherwise, 2 on bad arguments.
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/ZoomPosition.h"
 #include "imaging/Bitmap.h"
@@ -74,6 +77,19 @@ std::string MakerFields(const metadata::TExifData& e)
         + field("thumbnail_offset", e.ThumbnailOffset) + field("thumbnail_length", e.ThumbnailLength);
 }
 
+// The directories whose reading stopped at a fault, by their item lists' names
+// ("thumbnail" for IFD1, which has no list).
+std::vector<std::string> DamagedDirectories(const metadata::TExifData& e)
+{
+    std::vector<std::string> names;
+    const std::pair<const char*, int32_t> flags[] = { { "main", e.Main.Damaged }, { "exif", e.Exif.Damaged },
+        { "maker", e.Maker.Damaged }, { "gps", e.Gps.Damaged }, { "thumbnail", e.ThumbnailDamaged } };
+    for (const auto& [name, damaged] : flags)
+        if (damaged)
+            names.emplace_back(name);
+    return names;
+}
+
 std::string JsonLine(const std::string& path, const FileResult& r)
 {
     const metadata::TExifData& e = r.exif;
@@ -89,6 +105,11 @@ std::string JsonLine(const std::string& path, const FileResult& r)
         + ",\"comment\":" + JsonString(e.Comment) + ",\"photoshop\":{\"source\":" + std::to_string(r.locator.Source)
         + ",\"offset\":" + std::to_string(r.locator.Offset) + ",\"length\":" + std::to_string(r.locator.Length) + "}";
     out += MakerFields(e);
+    out += ",\"damaged\":[";
+    const std::vector<std::string> damaged = DamagedDirectories(e);
+    for (size_t i = 0; i < damaged.size(); ++i)
+        out += (i > 0 ? "," : "") + JsonString(damaged[i]);
+    out += "]";
     out += ",\"main\":" + JsonItems(e.Main.Items) + ",\"exif\":" + JsonItems(e.Exif.Items)
         + ",\"maker\":" + JsonItems(e.Maker.Items) + ",\"gps\":" + JsonItems(e.Gps.Items);
     const metadata::TPhotoshopData photoshop = metadata::ReadPhotoshopData(path, r.locator);
@@ -113,6 +134,11 @@ std::string PlainText(const std::string& path, const FileResult& r)
         + line("thumbnail", n(e.HasThumbnail) + " (" + n(r.thumbnail.Width()) + " x " + n(r.thumbnail.Height()) + ")")
         + line("comment", n(e.HasComment) + " " + platform::MakeValidUtf8(e.Comment))
         + line("photoshop", n(r.locator.Source) + " " + n(r.locator.Offset) + " +" + n(r.locator.Length));
+    std::string damaged;
+    for (const std::string& name : DamagedDirectories(e))
+        damaged += (damaged.empty() ? "" : " ") + name;
+    if (!damaged.empty())
+        out += line("damaged", damaged);
     const auto items = [&](const char* group, const std::vector<metadata::TIFDItem>& list) {
         for (const metadata::TIFDItem& item : list)
             out += "  " + std::string(group) + " " + n(item.Key) + " " + item.Name + ": " + item.Value + "\n";

@@ -90,11 +90,11 @@ bool ParseArgs(const std::vector<std::string>& args, ViewArgs& v)
 }
 
 // The viewer's load with its default settings (the fast JPEG decode).
-bool LoadAsViewer(const std::string& file, imaging::Bitmap& picture)
+bool LoadAsViewer(const std::string& file, imaging::Bitmap& picture, std::string* error = nullptr)
 {
     imaging::PictureLoadOptions options;
     options.fastJpeg = true;
-    return imaging::LoadPicture(file, picture, options);
+    return imaging::LoadPicture(file, picture, options, error);
 }
 
 // The end of a save: the status text, or the reason the file was not written.
@@ -178,8 +178,9 @@ int RunView(const std::vector<std::string>& args)
     imaging::Bitmap displayed; // each view gives it the source's size
     std::string status;
     imaging::Bitmap source;
-    if (!LoadAsViewer(v.file, source)) {
-        std::fprintf(stderr, "voviro-tool view: cannot load %s\n", v.file.c_str());
+    std::string reason;
+    if (!LoadAsViewer(v.file, source, &reason)) {
+        std::fprintf(stderr, "voviro-tool view: cannot load %s: %s\n", v.file.c_str(), reason.c_str());
         return 1;
     }
     imaging::OrientBitmap(source, rotation, false, false);
