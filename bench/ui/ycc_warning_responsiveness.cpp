@@ -21,6 +21,7 @@
 
 #include "analysis/ViewModes.h"
 #include "app/MainForm.h"
+#include "bench/ui/WindowBench.h"
 #include "imaging/ui/PictureView.h"
 
 int main(int argc, char** argv)
@@ -29,10 +30,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: ycc_warning_responsiveness PHOTO.jpg\n");
         return 2;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::filesystem::path settings = std::filesystem::temp_directory_path() / "voviro-ycc-bench";
-    std::filesystem::create_directories(settings);
-    setenv("VOVIRO_SETTINGS_DIR", settings.c_str(), 1);
+    windowbench::PrepareWindow("voviro-ycc-bench");
     const std::filesystem::path photo = std::filesystem::absolute(argv[1]);
     QApplication app(argc, argv);
 
@@ -49,28 +47,18 @@ int main(int argc, char** argv)
 
     // The worst lateness of a 10 ms timer while a view command runs, and the command's time.
     const auto measure = [&](int mode, double& commandMs) {
+        windowbench::LatenessProbe probe;
+        QApplication::processEvents();
+        probe.Start();
         QElapsedTimer clock;
         clock.start();
-        std::vector<double> late;
-        qint64 last = clock.nsecsElapsed();
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            late.push_back(std::max(0.0, (now - last) / 1e6 - 10.0));
-            last = now;
-        });
-        probe.start(10);
-        QApplication::processEvents();
-        last = clock.nsecsElapsed();
-        const qint64 start = clock.nsecsElapsed();
         form.ViewCommand(mode);
-        commandMs = (clock.nsecsElapsed() - start) / 1e6;
+        commandMs = clock.nsecsElapsed() / 1e6;
         // The lateness of the tick that comes after the command counts too.
         const qint64 end = clock.nsecsElapsed() + 30000000;
         while (clock.nsecsElapsed() < end)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return late.empty() ? 0.0 : *std::max_element(late.begin(), late.end());
+        return probe.Worst();
     };
     // The reference: the red channel view (a pass over the pixels and the repaint of the new
     // picture at fit, both on the main thread).
