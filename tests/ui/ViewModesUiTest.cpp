@@ -113,13 +113,14 @@ TEST_F(ViewModesUi, ChannelViewsOpenFromTheBrowserAndStartFromThePhoto)
 
 TEST_F(ViewModesUi, TheYCbCrWarningIsMadeWhileTheWindowServesItsEvents)
 {
-    const std::vector<uint8_t> jpeg = testimaging::PatternJpeg(64, 48);
+    // Large enough that the decode is still running when the window first serves its events.
+    const std::vector<uint8_t> jpeg = testimaging::PatternJpeg(1600, 1200);
     testsupport::WriteFile(photos.Folder() + "b.jpg", std::string(jpeg.begin(), jpeg.end()));
     form->Refresh1Click();
     uitest::WaitForThumbnails(*form);
     form->SelectFile(form->IndexOfFile(photos.Folder() + "b.jpg"));
     form->Open1Click(form->DrawGrid1);
-    ASSERT_EQ(Shown().Width(), 64);
+    ASSERT_EQ(Shown().Width(), 1600);
 
     // An event posted before the command is served while the warning is made.
     bool served = false;
@@ -128,8 +129,8 @@ TEST_F(ViewModesUi, TheYCbCrWarningIsMadeWhileTheWindowServesItsEvents)
     EXPECT_TRUE(served);
     EXPECT_EQ(Checked(), std::vector<QAction*> { form->Actions->YCbCrWarning });
     EXPECT_EQ(form->ChannelPl->text(), QStringLiteral("YCbCr警告"));
-    EXPECT_EQ(Shown().Width(), 64);
-    EXPECT_EQ(Shown().Height(), 48);
+    EXPECT_EQ(Shown().Width(), 1600);
+    EXPECT_EQ(Shown().Height(), 1200);
     const Rgb grey = At(Shown(), 10, 10);
     EXPECT_TRUE(grey[0] == grey[1] && grey[1] == grey[2]) << "in gamut: grey";
 }
