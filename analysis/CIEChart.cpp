@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "analysis/ColourScience.h"
 #include "analysis/Histogram.h"
@@ -109,6 +110,47 @@ std::string Title(const char* chart, int source, int colorSpace)
     return title;
 }
 
+constexpr int kTitleSize = 8;
+
+// The title broken at spaces into lines no wider than `room` (a word wider
+// than that gets a line of its own).
+std::vector<std::string> TitleLines(ChartCanvas& canvas, const std::string& title, int room)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < title.size()) {
+        size_t end = title.find(' ', start);
+        std::string line = title.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (end != std::string::npos) {
+            const size_t next = title.find(' ', end + 1);
+            const std::string longer
+                = title.substr(start, next == std::string::npos ? std::string::npos : next - start);
+            if (canvas.TextWidth(longer, kTitleSize) > room)
+                break;
+            line = longer;
+            end = next;
+        }
+        lines.push_back(line);
+        start = end == std::string::npos ? title.size() : end + 1;
+    }
+    return lines;
+}
+
+// Draws lines of the title from `top` down, left-aligned at x or right-aligned
+// to it, each on black so that grid lines do not run through it.
+void DrawTitle(ChartCanvas& canvas, const std::vector<std::string>& lines, int x, int top, bool alignRight)
+{
+    const int height = canvas.TextHeight(kTitleSize);
+    int y = top;
+    for (const std::string& line : lines) {
+        const int width = canvas.TextWidth(line, kTitleSize);
+        const int left = std::max(alignRight ? x - width : x, 0);
+        canvas.FillRect(left - 1, y, left + width + 1, y + height, kBlack);
+        canvas.TextOut(left, y, line, kTitleSize, kLabelGrey);
+        y += height;
+    }
+}
+
 } // namespace
 
 TChartPicture ChartPictureOf(const imaging::Bitmap& bitmap)
@@ -157,11 +199,29 @@ void DrawAbDistribution(const TChartPicture& picture, int W, int H, const platfo
     canvas.LineTo(cx, H);
     canvas.MoveTo(0, cy);
     canvas.LineTo(W, cy);
-    canvas.TextOut(cx - 5, RoundEven(cy - 90 * d - 5), "+b*", 9, kWhite);
+    const int plusB = RoundEven(cy - 90 * d - 5);
+    canvas.TextOut(cx - 5, plusB, "+b*", 9, kWhite);
     canvas.TextOut(cx - 5, RoundEven(cy + 90 * d - 5), "-b*", 9, kWhite);
     canvas.TextOut(RoundEven(cx - 90 * d - 5), cy - 5, "-a*", 9, kWhite);
-    canvas.TextOut(RoundEven(cx + 90 * d - 5), cy - 5, "+a*", 9, kWhite);
-    canvas.TextOut(5, 5, Title("CIE L*a*b* Color distribution ", source, colorSpace), 8, kLabelGrey);
+    // In a square panel "+a*" would run past the right edge.
+    canvas.TextOut(std::min(RoundEven(cx + 90 * d - 5), W - 1 - canvas.TextWidth("+a*", 9)), cy - 5, "+a*", 9, kWhite);
+    // The title in the top left corner: on one line where that stays clear of "+b*",
+    // otherwise in lines that end before it; the lines that would reach "-a*" go
+    // to the bottom left corner.
+    const std::string title = Title("CIE L*a*b* Color distribution ", source, colorSpace);
+    const int lineHeight = canvas.TextHeight(kTitleSize);
+    const bool belowTitle = plusB >= 5 + lineHeight + 2;
+    const int room = belowTitle ? W - 10 : cx - 5 - 4 - 5;
+    std::vector<std::string> lines = TitleLines(canvas, title, std::max(room, 40));
+    const size_t above = static_cast<size_t>(std::max((cy - 5 - 1 - 5) / std::max(lineHeight, 1), 1));
+    std::vector<std::string> rest;
+    if (lines.size() > above) {
+        rest.assign(lines.begin() + static_cast<std::ptrdiff_t>(above), lines.end());
+        lines.resize(above);
+    }
+    DrawTitle(canvas, lines, 5, 5, false);
+    const int restTop = H - 3 - static_cast<int>(rest.size()) * lineHeight;
+    DrawTitle(canvas, rest, 5, std::max(restTop, cy + 9), false);
     if (!Supported(picture)) {
         canvas.CentredText("Not Support", kNoticeSize, kNoticeGrey);
         return;
@@ -194,11 +254,20 @@ void DrawUvDistribution(const TChartPicture& picture, int W, int H, const platfo
     }
     canvas.Polyline({ { x0, 0 }, { x0, y0 }, { W, y0 } });
     canvas.SetPen(kGridGrey, 1, TPenStyle::Dot);
+    // In a small panel the scale's labels would run into each other and into the
+    // " v' " label: a label is left out where it would meet the one before it.
+    const int tickHeight = canvas.TextHeight(8);
+    const int vLabelBottom = 17 + canvas.TextHeight(9), uLabelLeft = W - 30;
+    int lastTop = y0 + tickHeight, lastRight = x0 - 1000;
     for (int i = 0; i <= 6; ++i) {
         const double p = 100 * 0.1 * i * k / 127 * 90;
         const std::string label = i == 0 ? "0" : "0." + std::to_string(i);
         const int y = RoundEven(y0 - p);
-        canvas.TextOut(x0 - 1 - canvas.TextWidth(label, 8), y - 5, label, 8, kTickGrey);
+        const int width = canvas.TextWidth(label, 8);
+        if (y - 5 + tickHeight <= lastTop && (y - 5 >= vLabelBottom || i == 0)) {
+            canvas.TextOut(x0 - 1 - width, y - 5, label, 8, kTickGrey);
+            lastTop = y - 5;
+        }
         if (i == 0)
             continue;
         const int x = RoundEven(x0 + p);
@@ -206,7 +275,10 @@ void DrawUvDistribution(const TChartPicture& picture, int W, int H, const platfo
         canvas.LineTo(W, y);
         canvas.MoveTo(x, 0);
         canvas.LineTo(x, y0);
-        canvas.TextOut(x - canvas.TextWidth(label, 8) / 2, y0 + 4, label, 8, kTickGrey);
+        if (x - width / 2 >= lastRight + 2 && x - width / 2 + width <= uLabelLeft) {
+            canvas.TextOut(x - width / 2, y0 + 4, label, 8, kTickGrey);
+            lastRight = x - width / 2 + width;
+        }
     }
     canvas.SetPen(kGridGrey);
     if (!Supported(picture)) {
@@ -251,7 +323,15 @@ void DrawUvDistribution(const TChartPicture& picture, int W, int H, const platfo
     canvas.SetPen(kGridGrey, 1);
     canvas.TextOut(x0 - 15, 17, " v' ", 9, kWhite);
     canvas.TextOut(W - 30, y0 + 4, " u' ", 9, kWhite);
-    canvas.TextOut(5, 5, Title("CIE u' v' Color distribution ", source, colorSpace), 8, kLabelGrey);
+    // The title in the bottom right corner above the u' axis, clear of the " v' " label
+    // and of the diagram: beside it where the panel is wider, else over the empty
+    // corner below the line of purples.
+    const int diagramRight = x0 + RoundEven(k * (65.0 / 127 * 90));
+    const int room = std::max(W - 5 - diagramRight - 5, (W - x0) / 2);
+    const std::vector<std::string> lines
+        = TitleLines(canvas, Title("CIE u' v' Color distribution ", source, colorSpace), room);
+    const int top = y0 - 3 - static_cast<int>(lines.size()) * canvas.TextHeight(kTitleSize);
+    DrawTitle(canvas, lines, W - 5, std::max(top, 2), true);
 }
 
 void BuildLabCloud(

@@ -144,6 +144,8 @@ public:
     PictureView* ImageEn1 = nullptr;
     QLabel* ErrorLabel = nullptr;
     QLabel* StatusBarIn = nullptr;
+    // The picture's zoom in percent, shown in picture mode only.
+    QLabel* ZoomPl = nullptr;
     QLabel* ChannelPl = nullptr;
     QLabel* TaskLabel = nullptr;
     QProgressBar* TaskProgress = nullptr;
@@ -171,6 +173,11 @@ public:
     void LayoutGrid();
     // Makes the grid cell of a file index the current one.
     void PlaceGridCurrent(int index);
+    // Makes a file index current in the file view that shows, scrolled into sight, without
+    // telling the panels (they show that file already).
+    void PlaceCurrentQuietly(int index);
+    // Writes the picture view's zoom into the status bar.
+    void ShowZoom();
     bool PictureMode() const;
 
 protected:
@@ -216,6 +223,8 @@ private:
     std::unique_ptr<platform::RegistryStore> registry_;
     int folderWidth_ = 185;
     int infoWidth_ = 263;
+    // The right panel's width as last chosen; a narrow window takes from it, a wider one gives it back.
+    int infoWidthChosen_ = 263;
     int histogramHeight_ = 114;
     bool shown_ = false;
     bool closed_ = false;
@@ -482,6 +491,14 @@ private:
     // Moves the status bar's progress bar (0 to the step's total) and paints it at once.
     platform::Progress TaskBarProgress();
     bool ShowYccWarning(const platform::Progress& progress);
+    // Runs `work` beside the window (RunInBackground: the window paints, its
+    // mouse and keys wait); an opening asked for meanwhile follows once the
+    // work is done. An exception of the work is thrown here.
+    void RunOffMainThread(
+        const std::function<void(const platform::Progress&)>& work, const platform::Progress& progress);
+    // While work runs off the main thread an opening waits, then runs once.
+    bool offThreadBusy_ = false;
+    bool openAfterOffThread_ = false;
     void SetupPictureView();
     void StepBy(int step, QObject* sender);
     void StepFile(int target, QObject* sender);

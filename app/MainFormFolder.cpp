@@ -54,7 +54,7 @@ void TForm1::FolderOpen(const std::string& path, bool force)
 
     const catalogue::SortOrder order { SortKind, SortTag };
     int n = 0;
-    int keptRow = -1; // the list row to select again after a refresh
+    int kept = -1; // the current file's index after a refresh
     if (folder != CurrentFolder) {
         // A new folder: the panels are emptied and the list starts afresh.
         TellNoCurrentFile();
@@ -72,24 +72,19 @@ void TForm1::FolderOpen(const std::string& path, bool force)
             remembered = catalogue::LockedItem(Catalogue, i)->FileName;
         n = catalogue::RefreshCatalogue(Catalogue, folder, order);
         if (i != -1) {
+            // The same file stays current wherever the new order puts it; a file gone
+            // leaves the one now at its place (or the last).
             const int found = IndexOfFile(remembered);
-            const int index = found >= 0 ? found : (i >= n - 1 ? n - 1 : i);
-            if (n > 0)
-                ShowItemInfo(index);
-            keptRow = std::min(i, n - 1);
+            kept = found >= 0 ? found : std::min(i, n - 1);
+            if (kept >= 0)
+                ShowItemInfo(kept);
         }
     }
     ListModel->SetItemCount(n);
-    if (keptRow >= 0 && ViewType == catalogue::kViewList) {
-        // Resetting the model drops the selection; it keeps its position by index, quietly,
-        // since the panels already show the file that was current.
-        const QSignalBlocker quiet(ListView1->selectionModel());
-        ListView1->selectionModel()->setCurrentIndex(
-            ListModel->index(keptRow, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        ListView1->viewport()->update();
-    }
     SetStatusText(QStringLiteral(" %1 個のファイル").arg(n));
     LayoutGrid();
+    // Resetting the model drops the list's selection; the panels already show the kept file.
+    PlaceCurrentQuietly(kept);
     DrawGrid1->viewport()->update();
     if (n > 0)
         StartThumbnailMaker();
@@ -123,6 +118,24 @@ int TForm1::CurrentIndex() const
     }
     const int index = DrawGrid1->Row() * DrawGrid1->ColCount() + DrawGrid1->Col();
     return index < count ? index : -1;
+}
+
+void TForm1::PlaceCurrentQuietly(int index)
+{
+    if (index < 0)
+        return;
+    if (ViewType != catalogue::kViewList) {
+        PlaceGridCurrent(index);
+        return;
+    }
+    const QModelIndex row = ListModel->index(index, 0);
+    {
+        const QSignalBlocker quiet(ListView1->selectionModel());
+        ListView1->selectionModel()->setCurrentIndex(
+            row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    ListView1->scrollTo(row);
+    ListView1->viewport()->update();
 }
 
 void TForm1::ShowItemInfo(int index)

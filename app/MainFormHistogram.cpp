@@ -51,18 +51,21 @@ void THistogramFileView::CurrentFileChanged(const TCurrentFile& file)
     pending_ = false;
     panel_.CurrentFile = record.FileName;
     if (window_.CacheFile && catalogue::LoadStoredHistogram(*window_.CacheFile, record, panel_.VX_Histogram1)) {
+        panel_.SetPreview(false);
         panel_.RefreshChart();
         return;
     }
     imaging::Bitmap thumbnail;
     if (record.ThumbOffset != -1 && window_.CacheFile
         && window_.CacheFile->ReadThumbnail(record.ThumbOffset, thumbnail)) {
-        panel_.ShowBitmapHistogram(thumbnail);
+        // Counted from the thumbnail (which an editor may not have renewed): marked as a preview.
+        panel_.ShowBitmapHistogram(thumbnail, true);
         return;
     }
     // No thumbnail yet: flat curves, but the chart keeps its file so that the
     // colour charts, which read the file itself, still show it.
     panel_.VX_Histogram1.Clear();
+    panel_.SetPreview(false);
     panel_.RefreshChart();
 }
 
@@ -91,6 +94,7 @@ void THistogramFileView::PictureChanged(const TCurrentFile& file, const imaging:
 void THistogramFileView::ShowTables(const imaging::Bitmap& picture)
 {
     panel_.VX_Histogram1.Compute(picture);
+    panel_.SetPreview(false);
     if (panel_.Mode() <= analysis::ModeHsv)
         panel_.RefreshChart();
 }
@@ -151,6 +155,7 @@ void TForm1::Timer1Timer()
             computed = analysis::ComputeFileHistogram(fileName, THistogramFrame1->VX_Histogram1, TaskBarProgress()).Ok;
         }
         if (computed) {
+            THistogramFrame1->SetPreview(false);
             THistogramFrame1->RefreshChart();
             StoreHistogram();
         }
@@ -170,6 +175,7 @@ void TForm1::THistogramFrame1N5Click()
     // A file that does not load leaves the chart and the stored histogram as they were.
     if (!file.empty() && analysis::ComputeFileHistogram(file, THistogramFrame1->VX_Histogram1, TaskBarProgress()).Ok) {
         StoreHistogram();
+        THistogramFrame1->SetPreview(false);
         THistogramFrame1->RefreshChart();
     }
     TaskProgress->setValue(0);

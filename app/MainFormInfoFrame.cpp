@@ -35,7 +35,9 @@ void TForm1::TInfoFrame1SortByItemClick()
     }
     SortKind = -1;
     SortTag = row->Key;
+    const std::string current = FileNameAt(CurrentIndex());
     catalogue::SortCatalogue(Catalogue, { SortKind, SortTag });
+    PlaceCurrentQuietly(IndexOfFile(current));
     // None of the sort entries describes this order.
     QActionGroup* group = Actions->SortEntries[0]->actionGroup();
     if (QAction* checked = group ? group->checkedAction() : nullptr) {

@@ -5,7 +5,7 @@
 //     FolderSplitter                    ImageEn1 with ErrorLabel on it
 //       FolderPanel | InfoSplitter
 //                       Panel4 | InfoPanel
-//   status bar: StatusBarIn, ChannelPl, TaskLabel, TaskProgress
+//   status bar: StatusBarIn, ZoomPl (picture mode), ChannelPl, TaskLabel, TaskProgress
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,9 +137,12 @@ void TForm1::BuildLayout()
     InfoPanel = new QWidget(InfoSplitter);
     QVBoxLayout* infoLayout = Column(InfoPanel);
     Splitter1 = new QSplitter(Qt::Vertical, InfoPanel);
-    Splitter1->setHandleWidth(4);
+    Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
-    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: black; }"));
+    // A raised grey bar, so that the handle shows between the black chart and the panel below.
+    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: #a0a0a0; border-top: 1px solid #e0e0e0;"
+                                            " border-bottom: 1px solid #606060; }"
+                                            "QSplitter::handle:hover { background: palette(highlight); }"));
     auto* histogramBox = new QWidget(Splitter1);
     QVBoxLayout* histogramLayout = Column(histogramBox);
     histogramLayout->addWidget(
@@ -163,7 +166,10 @@ void TForm1::BuildLayout()
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     connect(FolderSplitter, &QSplitter::splitterMoved, this, [this] { TakePaneSizes(); });
-    connect(InfoSplitter, &QSplitter::splitterMoved, this, [this] { TakePaneSizes(); });
+    connect(InfoSplitter, &QSplitter::splitterMoved, this, [this] {
+        TakePaneSizes();
+        infoWidthChosen_ = infoWidth_;
+    });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { TakePaneSizes(); });
     centralLayout->addWidget(MainWindow, 1);
 
@@ -191,6 +197,9 @@ void TForm1::BuildLayout()
     StatusBarIn = new QLabel(parts);
     StatusBarIn->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StatusBarIn->setMinimumWidth(1);
+    ZoomPl = SunkenPart(parts, 60);
+    ZoomPl->setAlignment(Qt::AlignCenter);
+    ZoomPl->hide();
     ChannelPl = SunkenPart(parts, 98);
     TaskLabel = SunkenPart(parts, 124);
     TaskProgress = new QProgressBar(parts);
@@ -199,6 +208,7 @@ void TForm1::BuildLayout()
     TaskProgress->setValue(0);
     TaskProgress->setTextVisible(false);
     partsLayout->addWidget(StatusBarIn, 1);
+    partsLayout->addWidget(ZoomPl);
     partsLayout->addWidget(ChannelPl);
     partsLayout->addWidget(TaskLabel);
     partsLayout->addWidget(TaskProgress);
@@ -218,8 +228,16 @@ void TForm1::BuildLayout()
         DrawGrid1DrawCell(col, row, rect, selected, painter);
     };
     DrawGrid1->OnSelectCell = [this] { ShowItemInfo(CurrentIndex()); };
+    // A key moves the selection and then the current row; a mouse press makes the row current
+    // first and selects it afterwards. The file is shown once its row is both.
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this] { ShowItemInfo(CurrentIndex()); });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& selected) {
+            const int index = CurrentIndex();
+            if (index >= 0 && selected.contains(ListModel->index(index, 0)))
+                ShowItemInfo(index);
+        });
     SetupThumbnailViews();
     BuildMenus();
     SetupPictureView();
@@ -330,6 +348,8 @@ int TForm1::InfoPaneWidth() const
 void TForm1::SetInfoPaneWidth(int width)
 {
     infoWidth_ = std::max(width, kMinPaneWidth);
+    if (!inFormResize_)
+        infoWidthChosen_ = infoWidth_;
     ApplyPaneSizes();
 }
 

@@ -580,14 +580,19 @@ void TForm1::FormResize()
     if (!isVisible())
         return;
     QWidget* fileView = Panel4->currentWidget();
-    if (!fileView || fileView->width() >= 100)
+    if (!fileView)
         return;
     inFormResize_ = true;
-    const int w = width() - (FolderPaneVisible() ? FolderPaneWidth() : 0) - 100;
-    if (w > 100)
-        SetInfoPaneWidth(w);
-    else
-        Action_ShowInfoExecute();
+    if (fileView->width() < 100) {
+        const int w = width() - (FolderPaneVisible() ? FolderPaneWidth() : 0) - 100;
+        if (w > 100)
+            SetInfoPaneWidth(w);
+        else
+            Action_ShowInfoExecute();
+    } else if (const int owed = infoWidthChosen_ - InfoPaneWidth(); owed > 0 && fileView->width() > 100) {
+        // Widening again gives the right panel back what narrowing took, the file view keeping 100.
+        SetInfoPaneWidth(InfoPaneWidth() + std::min(owed, fileView->width() - 100));
+    }
     inFormResize_ = false;
 }
 
@@ -641,6 +646,8 @@ void TForm1::SetPictureModeEntries(bool pictureMode)
 {
     pictureEntries_ = pictureMode;
     UpdatePictureCommands();
+    ZoomPl->setVisible(pictureMode);
+    ShowZoom();
     for (QAction* a : { Actions->SortSub, Actions->SelectAll1, Actions->DeselectAll1, Actions->DeSelectRev1,
              Actions->BatchSub, Actions->NewFolderEntry })
         a->setEnabled(!pictureMode);
@@ -667,7 +674,9 @@ void TForm1::ListView1ColumnRightClick(int column, const QPoint& globalPos)
 
 void TForm1::SortByName1Click(int kind)
 {
+    const std::string current = FileNameAt(CurrentIndex());
     catalogue::SortCatalogue(Catalogue, { kind, SortTag });
+    PlaceCurrentQuietly(IndexOfFile(current));
     SortKind = kind;
     if (kind >= 0 && kind < 5)
         Actions->SortEntries[kind]->setChecked(true);

@@ -37,6 +37,7 @@ void TForm1::SetupPictureView()
     connect(ImageEn1, &PictureView::WheelTurned, this,
         [this](int delta, QPoint, Qt::KeyboardModifiers, bool* handled) { ImageEn1MouseWheel(delta, handled); });
     connect(ImageEn1, &PictureView::Progress, this, [this](int percent) { ImageEn1Progress2(percent); });
+    connect(ImageEn1, &PictureView::ZoomChanged, this, [this] { ShowZoom(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
     connect(ImageEn1, &PictureView::KeyPressed, this, [this](QKeyEvent* e) {
         if (MarkKeyPress(e))
@@ -76,6 +77,12 @@ void TForm1::ShowLoadError(const std::string& fileName)
 
 void TForm1::Open1Click(QObject* sender)
 {
+    if (offThreadBusy_) {
+        // A step is working on the picture on screen: the opening follows once it is done.
+        pendingSender_ = sender;
+        openAfterOffThread_ = true;
+        return;
+    }
     openPending_ = false;
     Timer1->stop();
     const int i = CurrentIndex();
@@ -206,6 +213,13 @@ void TForm1::N5Click()
 }
 
 // --- zoom
+
+void TForm1::ShowZoom()
+{
+    const double zoom = ImageEn1->Zoom();
+    const bool whole = zoom == std::floor(zoom);
+    ZoomPl->setText(QString::number(zoom, 'f', whole ? 0 : 1) + QLatin1Char('%'));
+}
 
 void TForm1::AutoFit1Click()
 {

@@ -60,8 +60,13 @@ void TForm1::SetupThumbnailViews()
     ListView1->installEventFilter(this);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (ListView1->indexAt(pos).isValid())
-            FilePopupHook(ListView1->viewport()->mapToGlobal(pos));
+        const QModelIndex under = ListView1->indexAt(pos);
+        if (!under.isValid())
+            return;
+        // The menu acts on the row under the pointer: it becomes the current file first.
+        if (CurrentIndex() != under.row())
+            ListView1->setCurrentIndex(under);
+        FilePopupHook(ListView1->viewport()->mapToGlobal(pos));
     });
     connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { OpenFileHook(); });
     // The header's popup from the third column on holds one entry without a command.

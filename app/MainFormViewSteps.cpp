@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <exception>
 
 #include "analysis/ViewModes.h"
 #include "app/MainActions.h"
@@ -14,6 +15,7 @@
 #include "colour/ui/DesktopProfile.h"
 #include "colour/ui/ICCDialog.h"
 #include "platform/PathName.h"
+#include "platform/ui/BackgroundWork.h"
 
 namespace {
 
@@ -140,24 +142,58 @@ bool TForm1::ApplyViewMode(int mode)
     return shown;
 }
 
+void TForm1::RunOffMainThread(
+    const std::function<void(const platform::Progress&)>& work, const platform::Progress& progress)
+{
+    offThreadBusy_ = true;
+    std::exception_ptr failure;
+    try {
+        RunInBackground(work, progress);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    offThreadBusy_ = false;
+    if (openAfterOffThread_) {
+        openAfterOffThread_ = false;
+        QTimer::singleShot(0, this, [this] { Open1Click(pendingSender_); });
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 bool TForm1::ShowYccWarning(const platform::Progress& progress)
 {
     const int i = CurrentIndex();
     if (i < 0)
         return false;
-    imaging::Bitmap& displayed = Picture->DrawMode(analysis::kModeYccWarning);
-    std::string error, name;
-    bool ok = false;
+    std::string fileName;
+    int rotation = 0;
+    bool flipped = false, mirrored = false;
     {
         catalogue::LockedItem record(Catalogue, i);
-        name = platform::FileNameOf(record->FileName);
-        ok = analysis::ShowYccClipping(
-            record->FileName, record->Rotation, record->Flipped, record->Mirrored, displayed, progress, &error);
+        fileName = record->FileName;
+        rotation = record->Rotation;
+        flipped = record->Flipped;
+        mirrored = record->Mirrored;
     }
-    if (!ok) {
+    // A large photo takes a second or more: it is decoded and marked on a second thread into
+    // a picture of its own, so the view keeps painting the one it shows meanwhile.
+    imaging::Bitmap marked;
+    bool ok = false;
+    std::string error;
+    RunOffMainThread(
+        [&](const platform::Progress& relay) {
+            ok = analysis::ShowYccClipping(fileName, rotation, flipped, mirrored, marked, relay, &error);
+        },
+        progress);
+    imaging::Bitmap& displayed = Picture->DrawMode(analysis::kModeYccWarning);
+    if (ok) {
+        displayed = std::move(marked);
+    } else {
         // The photo comes back and the status bar says why.
         displayed = Picture->Source();
-        StatusBarIn->setText(Q(name) + QStringLiteral(" のYCbCrデータを読み込めませんでした"));
+        StatusBarIn->setText(
+            Q(platform::FileNameOf(fileName)) + QStringLiteral(" のYCbCrデータを読み込めませんでした"));
     }
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,15 @@ int RefreshCatalogue(TCatalogue& catalogue, const std::string& folder, SortOrder
 // Disposes every record; with a cache file, also empties it.
 void ClearCatalogue(TCatalogue& catalogue, TCacheFile* cache);
 // Sorts under the lock (not stable): 0 name, 1 kind, 2 date, 3 size, 4 picture
-// size, -1 the text of the metadata item order.tag (records without metadata first).
+// size, -1 the metadata item order.tag: records without metadata first, then
+// those without the item, then the values that read as numbers by number, then
+// the other value texts; equal keys in name order.
 void SortCatalogue(TCatalogue& catalogue, SortOrder order);
+// The number a value text stands for: a decimal or a fraction, with an optional
+// sign, behind an optional prefix of letters ("F2.8", "EV-0.3") and followed by
+// a unit without digits ("1/250秒", "35.00(mm)"); nothing for other texts
+// (dates, lists, enumerations).
+std::optional<double> NumberOfValueText(std::string_view text);
 
 // One detail-list column.
 struct TListConfig {
@@ -69,6 +77,8 @@ void InitListConfig(TListConfigs& config);
 // The texts of one list row, one per configured column, in order (the first
 // is the row caption). File names are the raw bytes of the name.
 std::vector<std::string> FillListRow(const TImageCache& record, const TListConfigs& config);
+// The text of one column of a list row.
+std::string ListColumnText(const TImageCache& record, const TListConfig& column);
 // The status bar's shooting summary; empty for a record without metadata.
 std::string ShootingSummary(const TImageCache& record);
 

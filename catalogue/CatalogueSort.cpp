@@ -1,6 +1,8 @@
 // The sort orders of the catalogue.
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "catalogue/Catalogue.h"
 #include "metadata/ExifData.h"
@@ -31,6 +33,46 @@ int CompareNoCase(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+std::optional<double> NumberOfValueText(std::string_view text)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' '; };
+    size_t i = 0;
+    while (i < text.size() && letter(text[i]))
+        ++i;
+    // A decimal number from i: digits, then a fraction; its end in `end`.
+    const auto decimal = [&](size_t from, size_t& end) -> std::optional<double> {
+        end = from;
+        while (end < text.size() && digit(text[end]))
+            ++end;
+        if (end == from)
+            return std::nullopt;
+        if (end + 1 < text.size() && text[end] == '.' && digit(text[end + 1]))
+            for (++end; end < text.size() && digit(text[end]);)
+                ++end;
+        return std::strtod(std::string(text.substr(from, end - from)).c_str(), nullptr);
+    };
+    double sign = 1.0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        sign = text[i++] == '-' ? -1.0 : 1.0;
+    size_t end = 0;
+    std::optional<double> value = decimal(i, end);
+    if (!value)
+        return std::nullopt;
+    if (end < text.size() && text[end] == '/') {
+        size_t denominatorEnd = 0;
+        const std::optional<double> denominator = decimal(end + 1, denominatorEnd);
+        if (!denominator || *denominator == 0)
+            return std::nullopt;
+        *value /= *denominator;
+        end = denominatorEnd;
+    }
+    // What follows is a unit ("秒", "(mm)"); more digits make a date, a list or a ratio.
+    if (std::any_of(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), digit))
+        return std::nullopt;
+    return sign * *value;
+}
+
 namespace {
 
 using Records = std::vector<std::unique_ptr<TImageCache>>;
@@ -56,26 +98,31 @@ template <typename Less> void SortRecords(Records& records, Less less)
         });
 }
 
-// Records without metadata first, then by the item's text; the texts are
-// looked up once per record rather than once per comparison.
+// Records without metadata first, then those without the item, then the items
+// that read as a number by that number, then the rest by their text; the keys
+// are made once per record rather than once per comparison.
 void SortByMetaItem(Records& records, int32_t tag)
 {
     struct Keyed {
-        bool hasExif;
+        int group; // 0 no metadata, 1 no text, 2 a number, 3 other text
+        double number;
         std::string text;
         std::unique_ptr<TImageCache> record;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(records.size());
     for (auto& r : records) {
-        const bool hasExif = r->Exif != nullptr;
-        std::string text = hasExif ? metadata::GetExifValueText(tag, *r->Exif) : std::string();
-        keyed.push_back({ hasExif, std::move(text), std::move(r) });
+        std::string text = r->Exif ? metadata::GetExifValueText(tag, *r->Exif) : std::string();
+        const std::optional<double> number = NumberOfValueText(text);
+        const int group = !r->Exif ? 0 : text.empty() ? 1 : number ? 2 : 3;
+        keyed.push_back({ group, number.value_or(0.0), std::move(text), std::move(r) });
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.hasExif != b.hasExif)
-            return !a.hasExif;
-        if (const int order = a.hasExif ? CompareNoCase(a.text, b.text) : 0; order != 0)
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.group == 2 && a.number != b.number)
+            return a.number < b.number;
+        if (const int order = a.group != 0 ? CompareNoCase(a.text, b.text) : 0; order != 0)
             return order < 0;
         return NameLess(*a.record, *b.record);
     });

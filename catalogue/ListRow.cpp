@@ -96,40 +96,40 @@ void InitListConfig(TListConfigs& config)
     config.Count = static_cast<uint8_t>(config.Items.size());
 }
 
+std::string ListColumnText(const TImageCache& record, const TListConfig& column)
+{
+    if (column.Source == 'd') {
+        switch (column.Keys[0]) {
+        case 0:
+            return record.FileName.substr(record.FileName.rfind('/') + 1);
+        case 1:
+            return KindText(record.FileKind);
+        case 2:
+            return record.SizeText;
+        case 3:
+            return record.DateText;
+        default:
+            return std::string();
+        }
+    }
+    if (column.Source == 'n' && record.Exif) {
+        for (int32_t key : column.Keys) {
+            if (key == 0)
+                break;
+            std::string text = metadata::GetExifValueText(key, *record.Exif);
+            if (!text.empty())
+                return text;
+        }
+    }
+    return std::string();
+}
+
 std::vector<std::string> FillListRow(const TImageCache& record, const TListConfigs& config)
 {
     const size_t count = std::min<size_t>(config.Count, config.Items.size());
     std::vector<std::string> texts(count);
-    for (size_t i = 0; i < count; ++i) {
-        const TListConfig& column = config.Items[i];
-        std::string& text = texts[i];
-        if (column.Source == 'd') {
-            switch (column.Keys[0]) {
-            case 0:
-                text = record.FileName.substr(record.FileName.rfind('/') + 1);
-                break;
-            case 1:
-                text = KindText(record.FileKind);
-                break;
-            case 2:
-                text = record.SizeText;
-                break;
-            case 3:
-                text = record.DateText;
-                break;
-            default:
-                break;
-            }
-        } else if (column.Source == 'n' && record.Exif) {
-            for (int32_t key : column.Keys) {
-                if (key == 0)
-                    break;
-                text = metadata::GetExifValueText(key, *record.Exif);
-                if (!text.empty())
-                    break;
-            }
-        }
-    }
+    for (size_t i = 0; i < count; ++i)
+        texts[i] = ListColumnText(record, config.Items[i]);
     return texts;
 }
 

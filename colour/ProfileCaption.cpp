@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "colour/ProfileInfo.h"
 #include "colour/ProfileSearch.h"
 #include "platform/PathName.h"
+#include "platform/TextCodec.h"
 
 namespace colour {
 
@@ -56,8 +58,17 @@ std::vector<FoundProfile> ProfilesOfClass(const std::vector<std::string>& paths,
             continue;
         TProfileInfo info;
         ReadFileInfo(path, info);
-        found.push_back({ path, info.Description.empty() ? platform::FileNameOf(path) : info.Description });
+        const std::string name = platform::DecodeText(platform::FileNameOf(path));
+        found.push_back({ path, info.Description.empty() ? name : info.Description });
     }
+    // Profiles that share a description (one installed twice, under two names) are told apart
+    // by their file names.
+    std::map<std::string, int> uses;
+    for (const FoundProfile& p : found)
+        ++uses[p.description];
+    for (FoundProfile& p : found)
+        if (uses[p.description] > 1)
+            p.description += "  (" + platform::DecodeText(platform::FileNameOf(p.path)) + ")";
     return found;
 }
 

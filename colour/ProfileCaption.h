@@ -27,7 +27,9 @@ struct FoundProfile {
     std::string description; // the menu caption
 };
 // The RGB profiles among `paths` whose device class is one of `classFlags`
-// (see ProfileSearch.h), in the order given.
+// (see ProfileSearch.h), in the order given. A profile's caption is its
+// description (its file name when it has none); where several share one, each
+// is followed by its file name in brackets.
 std::vector<FoundProfile> ProfilesOfClass(const std::vector<std::string>& paths, unsigned classFlags);
 
 } // namespace colour

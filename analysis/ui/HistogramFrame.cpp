@@ -338,13 +338,20 @@ void THistogramFrame::ClearChart()
 {
     VX_Histogram1.Clear();
     CurrentFile.clear();
+    preview_ = false;
     RefreshChart();
 }
 
-void THistogramFrame::ShowBitmapHistogram(const imaging::Bitmap& bitmap)
+void THistogramFrame::ShowBitmapHistogram(const imaging::Bitmap& bitmap, bool preview)
 {
     VX_Histogram1.Compute(bitmap);
+    preview_ = preview;
     RefreshChart();
+}
+
+void THistogramFrame::SetPreview(bool preview)
+{
+    preview_ = preview;
 }
 
 void THistogramFrame::ShowStoredHistogram(const uint8_t* levels, const uint8_t* hues)
@@ -359,6 +366,13 @@ void THistogramFrame::PaintOnto(QImage& image)
     QtChartCanvas canvas(image);
     if (settings_.Mode <= ModeHsv) {
         PaintHistogramChart(canvas, VX_Histogram1, settings_.Mode, settings_.Sel, settings_.Style);
+        if (preview_) {
+            // On black in the top right corner, so that no grid line runs through it.
+            const std::string label = kPreviewLabel.toStdString();
+            const int width = canvas.TextWidth(label, 8), x = image.width() - width - 4;
+            canvas.FillRect(x - 2, 1, x + width + 2, 2 + canvas.TextHeight(8), kBlack);
+            canvas.TextOut(x, 2, label, 8, { 255, 192, 0 });
+        }
         return;
     }
     const bool normal = ToolButton1->isChecked(), direct = ToolButton2->isChecked();

@@ -36,7 +36,13 @@ public:
     void RegSave(platform::RegistryStore& store);
 
     void ClearChart();
-    void ShowBitmapHistogram(const imaging::Bitmap& bitmap);
+    // The tables of a picture; a preview (from a thumbnail) is labelled kPreviewLabel
+    // on the histogram charts until SetPreview(false) and a repaint say that the
+    // full tables replaced it.
+    void ShowBitmapHistogram(const imaging::Bitmap& bitmap, bool preview = false);
+    void SetPreview(bool preview);
+    bool Preview() const { return preview_; }
+    static inline const QString kPreviewLabel = QStringLiteral("プレビュー");
     // The stored blocks (LevelCounts, then HueCounts) into the tables, then repaint.
     void ShowStoredHistogram(const uint8_t* levels, const uint8_t* hues);
     void RefreshChart();
@@ -112,6 +118,7 @@ private:
 
     analysis::THistogramSettings settings_;
     analysis::TLabCloud cloud_;
+    bool preview_ = false;
     QImage surface_;
     QSize lastSize_;
     QString saveName_ = QStringLiteral("*.tif");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "bench/ui/WindowBench.h"
 #include "catalogue/ui/ResizeDrawGrid.h"
 
 int main(int argc, char** argv)
@@ -27,10 +28,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: thumbnail_responsiveness DIR OTHER_DIR [SECONDS]\n");
         return 2;
     }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::filesystem::path settings = std::filesystem::temp_directory_path() / "voviro-responsiveness";
-    std::filesystem::create_directories(settings);
-    setenv("VOVIRO_SETTINGS_DIR", settings.c_str(), 1);
+    windowbench::PrepareWindow("voviro-responsiveness");
     const QString folder = QString::fromLocal8Bit(argv[1]), other = QString::fromLocal8Bit(argv[2]);
     const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     QApplication app(argc, argv);
@@ -43,16 +41,8 @@ int main(int argc, char** argv)
     form.FolderOpen(folder, false);
     const double listMs = clock.nsecsElapsed() / 1e6;
 
-    std::vector<double> late;
-    qint64 last = clock.nsecsElapsed();
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        late.push_back(std::max(0.0, (now - last) / 1e6 - 10.0));
-        last = now;
-    });
-    probe.start(10);
+    windowbench::LatenessProbe probe;
+    probe.Start();
     int step = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -68,7 +58,7 @@ int main(int argc, char** argv)
     const qint64 end = clock.nsecsElapsed() + seconds * 1000000000LL;
     while (clock.nsecsElapsed() < end)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    probe.stop();
+    probe.timer.stop();
     user.stop();
 
     int visited = 0, count = 0;
@@ -83,6 +73,7 @@ int main(int argc, char** argv)
     form.FolderOpen(other, false);
     const double switchMs = clock.nsecsElapsed() / 1e6;
 
+    std::vector<double>& late = probe.late;
     std::sort(late.begin(), late.end());
     const double worst = late.empty() ? 0 : late.back();
     const double p99 = late.empty() ? 0 : late[late.size() * 99 / 100];

@@ -1,5 +1,7 @@
 #include "catalogue/ui/CatalogueListModel.h"
 
+#include <mutex>
+
 #include "platform/TextCodec.h"
 
 CatalogueListModel::CatalogueListModel(catalogue::TCatalogue& catalogue, QObject* parent)
@@ -12,7 +14,6 @@ void CatalogueListModel::SetupListColumns(const catalogue::TListConfigs& config)
 {
     beginResetModel();
     config_ = config;
-    cachedRow_ = -1;
     endResetModel();
 }
 
@@ -20,13 +21,11 @@ void CatalogueListModel::SetItemCount(int count)
 {
     beginResetModel();
     count_ = std::max(count, 0);
-    cachedRow_ = -1;
     endResetModel();
 }
 
 void CatalogueListModel::RefreshRow(int row)
 {
-    cachedRow_ = -1;
     if (count_ == 0 || config_.Count == 0)
         return;
     if (row < 0)
@@ -45,28 +44,21 @@ int CatalogueListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : config_.Count;
 }
 
-const std::vector<std::string>& CatalogueListModel::RowTexts(int row) const
-{
-    if (row != cachedRow_) {
-        cachedTexts_.clear();
-        std::lock_guard lock(catalogue_.Mutex());
-        if (row < catalogue_.Count())
-            cachedTexts_ = catalogue::FillListRow(catalogue_.At(row), config_);
-        cachedRow_ = row;
-    }
-    return cachedTexts_;
-}
-
 QVariant CatalogueListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count_)
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const auto& texts = RowTexts(index.row());
-        if (index.column() < static_cast<int>(texts.size()))
-            return QString::fromStdString(platform::DecodeText(texts[index.column()]));
-        return QString();
+        // Read from the record each time: a record changes while another view shows (its
+        // thumbnail pass, a turn, a check mark), and a kept copy would show the old texts.
+        std::string text;
+        {
+            std::lock_guard lock(catalogue_.Mutex());
+            if (index.row() < catalogue_.Count() && index.column() < static_cast<int>(config_.Items.size()))
+                text = catalogue::ListColumnText(catalogue_.At(index.row()), config_.Items[index.column()]);
+        }
+        return QString::fromStdString(platform::DecodeText(text));
     }
     case Qt::TextAlignmentRole: {
         const auto align = config_.Items[index.column()].Alignment;

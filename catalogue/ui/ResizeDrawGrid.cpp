@@ -179,7 +179,9 @@ void TResizeDrawGrid::keyPressEvent(QKeyEvent* event)
 void TResizeDrawGrid::mousePressEvent(QMouseEvent* event)
 {
     int col = 0, row = 0;
-    if (event->button() == Qt::LeftButton && MouseToCell(event->position().toPoint(), col, row)) {
+    // A right press picks its cell too, so a context menu acts on the file under the pointer.
+    const bool picks = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    if (picks && MouseToCell(event->position().toPoint(), col, row)) {
         SetCurrent(col, row);
         if (OnSelectCell)
             OnSelectCell();

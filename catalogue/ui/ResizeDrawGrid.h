@@ -44,7 +44,7 @@ public:
     std::function<void(int width, int height)> OnResize;
     // Called after the current cell changed through the keyboard or mouse.
     std::function<void()> OnSelectCell;
-    // Mouse and keyboard, after the grid's own handling (only a left press moves
+    // Mouse and keyboard, after the grid's own handling (a left or right press moves
     // the current cell; arrows, page keys, Home and End move it by keyboard).
     std::function<void(QMouseEvent*)> OnMouseDown;
     std::function<void(QMouseEvent*)> OnMouseUp;

@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -18,6 +17,8 @@
 #include "colour/ProfileCaption.h"
 #include "colour/ProfileSearch.h"
 #include "platform/AtomicFile.h"
+#include "platform/ui/ElidedField.h"
+#include "platform/ui/PathText.h"
 
 namespace {
 
@@ -27,19 +28,18 @@ QString Q(const std::string& s)
 }
 
 // One profile group: the browse button and the title and description fields.
-QGroupBox* ProfileGroup(const QString& caption, QToolButton*& button, QLineEdit*& title, QLineEdit*& desc)
+QGroupBox* ProfileGroup(const QString& caption, QToolButton*& button, TElidedField*& title, TElidedField*& desc)
 {
     auto* group = new QGroupBox(caption);
     auto* grid = new QGridLayout(group);
     button = new QToolButton;
     button->setText(QStringLiteral("参照(&M)"));
     button->setToolTip(QStringLiteral("ICCファイルの参照"));
-    title = new QLineEdit;
+    // Long names show their start and their end.
+    title = new TElidedField;
     title->setPlaceholderText(QStringLiteral("タイトル"));
-    title->setReadOnly(true);
-    desc = new QLineEdit;
+    desc = new TElidedField;
     desc->setPlaceholderText(QStringLiteral("概要"));
-    desc->setReadOnly(true);
     grid->addWidget(new QLabel(QStringLiteral("タイトル")), 0, 0);
     grid->addWidget(title, 0, 1);
     grid->addWidget(button, 0, 2);
@@ -101,6 +101,9 @@ void TICCDialog::BuildLayout()
 
     InputMenu = new QMenu(this);
     MonitorMenu = new QMenu(this);
+    // A found profile's entry tells its file's path.
+    InputMenu->setToolTipsVisible(true);
+    MonitorMenu->setToolTipsVisible(true);
     // SpeedButton3Click, SpeedButton4Click: the menus open at the mouse.
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { InputMenu->popup(QCursor::pos()); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { MonitorMenu->popup(QCursor::pos()); });
@@ -121,7 +124,9 @@ void TICCDialog::FillCombo()
     InputMenu->addAction(QStringLiteral("AdobeRGB 内蔵プロファイル"), this, [this] { openicmfile("AdobeRGB"); });
     InputMenu->addSeparator();
     for (const colour::FoundProfile& p : colour::ProfilesOfClass(paths, colour::kClassInput | colour::kClassColorSpace))
-        InputMenu->addAction(Q(p.description), this, [this, path = p.path] { openicmfile(path); }); // selectClick
+        InputMenu
+            ->addAction(Q(p.description), this, [this, path = p.path] { openicmfile(path); }) // selectClick
+            ->setToolTip(DisplayPath(p.path));
 
     MonitorMenu->clear();
     // MenuItem1Click
@@ -136,7 +141,9 @@ void TICCDialog::FillCombo()
         MonitorMenu->addSeparator();
     }
     for (const colour::FoundProfile& p : colour::ProfilesOfClass(paths, colour::kClassDisplay | colour::kClassOutput))
-        MonitorMenu->addAction(Q(p.description), this, [this, path = p.path] { openicmfile2(path); }); // selectClick2
+        MonitorMenu
+            ->addAction(Q(p.description), this, [this, path = p.path] { openicmfile2(path); }) // selectClick2
+            ->setToolTip(DisplayPath(p.path));
 }
 
 std::string TICCDialog::OpenICM()

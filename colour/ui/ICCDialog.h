@@ -12,10 +12,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class TElidedField;
 
 class TICCDialog : public QDialog {
     Q_OBJECT
@@ -49,10 +49,10 @@ public:
     QComboBox* ICCMatch = nullptr;
     QToolButton* SpeedButton3 = nullptr;
     QToolButton* SpeedButton4 = nullptr;
-    QLineEdit* title1 = nullptr;
-    QLineEdit* desc1 = nullptr;
-    QLineEdit* title2 = nullptr;
-    QLineEdit* desc2 = nullptr;
+    TElidedField* title1 = nullptr;
+    TElidedField* desc1 = nullptr;
+    TElidedField* title2 = nullptr;
+    TElidedField* desc2 = nullptr;
     QPushButton* ElGraphicButton1 = nullptr; // OK
     QPushButton* ElGraphicButton2 = nullptr; // Cancel
     QMenu* InputMenu = nullptr;

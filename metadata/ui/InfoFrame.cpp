@@ -213,6 +213,9 @@ void TInfoFrame::ShowRows(std::vector<TInfoRow> rows)
         auto* item = new QTreeWidgetItem();
         item->setText(0, Text(row.Name));
         item->setText(1, Text(row.Value));
+        // The columns are narrow: a pointer resting on a cut text reads it whole.
+        item->setToolTip(0, item->text(0));
+        item->setToolTip(1, item->text(1));
         item->setData(0, kRowRole, static_cast<qulonglong>(i));
         if (row.Checkable) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "analysis/CIEChart.h"
 #include "analysis/ColourScience.h"
@@ -38,6 +40,55 @@ TEST(ColourScience, LabOfWhiteBlackAndPrimaries)
     const TLuv black = RgbToUv(0, 0, 0, 0);
     EXPECT_EQ(black.U, 0);
     EXPECT_EQ(black.V, 0);
+}
+
+namespace {
+
+// The chart's title as drawn, its lines joined by spaces.
+std::string TitleOf(const RasterCanvas& canvas)
+{
+    std::string title;
+    for (const auto& t : canvas.texts)
+        if (t.pointSize == 8 && t.colour == kLabelGrey)
+            title += (title.empty() ? "" : " ") + t.text;
+    return title;
+}
+
+} // namespace
+
+TEST(CIEChart, TitlesFitAndKeepClearOfTheAxisLabels)
+{
+    const struct {
+        int width, height;
+    } sizes[] = { { 262, 81 }, { 263, 160 }, { 200, 200 }, { 400, 400 }, { 800, 300 } };
+    imaging::Bitmap grey(8, 8);
+    grey.Fill(128, 128, 128);
+    for (const auto& size : sizes)
+        for (auto draw : { DrawAbDistribution, DrawUvDistribution }) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height)
+                + (draw == DrawAbDistribution ? " a*b*" : " u'v'"));
+            RasterCanvas canvas(size.width, size.height);
+            draw(ChartPictureOf(grey), size.width, size.height, {}, SourceYcc, 1, canvas);
+            const std::string title = draw == DrawAbDistribution ? "CIE L*a*b* Color distribution AdobeRGB/YCbCr Direct"
+                                                                 : "CIE u' v' Color distribution AdobeRGB/YCbCr Direct";
+            EXPECT_EQ(TitleOf(canvas), title);
+            const auto box = [&](const auto& t) {
+                return std::array<int, 4> { t.x, t.y, t.x + canvas.TextWidth(t.text, t.pointSize),
+                    t.y + canvas.TextHeight(t.pointSize) };
+            };
+            // Every text inside the panel across, and no two texts meeting.
+            const auto& texts = canvas.texts;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const auto a = box(texts[i]);
+                EXPECT_GE(a[0], 0) << texts[i].text;
+                EXPECT_LE(a[2], size.width) << texts[i].text;
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    const auto b = box(texts[j]);
+                    const bool apart = a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+                    EXPECT_TRUE(apart) << "\"" << texts[i].text << "\" meets \"" << texts[j].text << "\"";
+                }
+            }
+        }
 }
 
 TEST(CIEChart, SamplingSteps)
@@ -94,7 +145,7 @@ TEST(CIEChart, DotsLandWhereTheirColoursLie)
     EXPECT_GT(x, 200);
     EXPECT_LT(y, 200);
     EXPECT_EQ(ab.At(x - 1, y - 1), LabDisplayColour(80, lab.A, lab.B));
-    EXPECT_TRUE(ab.HasText("CIE L*a*b* Color distribution sRGB(D65)"));
+    EXPECT_EQ(TitleOf(ab), "CIE L*a*b* Color distribution sRGB(D65)");
 
     // An out-of-gamut YCbCr sample is a white dot; the title says so.
     imaging::YccPicture ycc { 4, 4, std::vector<uint8_t>(48) };
@@ -105,7 +156,7 @@ TEST(CIEChart, DotsLandWhereTheirColoursLie)
     }
     RasterCanvas direct(400, 400);
     DrawAbDistribution(ChartPictureOf(ycc), 400, 400, {}, SourceYcc, 1, direct);
-    EXPECT_TRUE(direct.HasText("CIE L*a*b* Color distribution AdobeRGB/YCbCr Direct"));
+    EXPECT_EQ(TitleOf(direct), "CIE L*a*b* Color distribution AdobeRGB/YCbCr Direct");
     bool out = false;
     const TLab yl = YccToLab(250, 128, 200, 1, out);
     const int yx = 200 + int(std::nearbyint(d * yl.A / 127 * 90)),

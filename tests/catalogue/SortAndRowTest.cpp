@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "catalogue/Catalogue.h"
 #include "platform/FileTime.h"
@@ -125,6 +126,48 @@ TEST(Sort, MetadataItemPutsRecordsWithoutMetadataFirst)
     EXPECT_TRUE(
         order == "none1.jpg none2.jpg p3.jpg p2.jpg p1.jpg" || order == "none2.jpg none1.jpg p3.jpg p2.jpg p1.jpg")
         << order;
+}
+
+TEST(Sort, ValueTextsThatReadAsNumbers)
+{
+    const struct {
+        const char* text;
+        std::optional<double> number;
+    } cases[] = {
+        { "1/1000秒", 0.001 },
+        { "2.50秒", 2.5 },
+        { "F5.6", 5.6 },
+        { "EV-0.3", -0.3 },
+        { "+1.0", 1.0 },
+        { "35.00(mm)", 35.0 },
+        { "100", 100.0 },
+        { "2/1 (bit/pixel)", 2.0 },
+        { "1/0", std::nullopt }, // no zero denominators
+        { "2006:01:02 10:00:00", std::nullopt }, // dates keep their text order
+        { "100,200", std::nullopt },
+        { "YCbCr 4:2:2", std::nullopt },
+        { "Unknown(9)", std::nullopt },
+        { "強制発光", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberOfValueText(c.text), c.number) << c.text;
+}
+
+TEST(Sort, MetadataItemOrdersNumbersByValue)
+{
+    TCatalogue catalogue;
+    Fill(catalogue,
+        { { "a.jpg", 1, 0, 0, 0, 0 }, { "b.jpg", 1, 0, 0, 0, 0 }, { "c.jpg", 1, 0, 0, 0, 0 },
+            { "d.jpg", 1, 0, 0, 0, 0 }, { "e.jpg", 1, 0, 0, 0, 0 } });
+    // As texts 1/1000 < 1/125 < 1/160; a text that is no number goes behind the numbers.
+    const char* texts[] = { "1/125秒", "不明", "1/1000秒", "2.00秒", "1/160秒" };
+    for (int i = 0; i < 5; ++i) {
+        catalogue.At(i).Exif = std::make_unique<metadata::TExifData>();
+        catalogue.At(i).Exif->Exif.Items.push_back(Item(33434, texts[i]));
+    }
+    SortCatalogue(catalogue, { -1, 33434 });
+    EXPECT_EQ(Order(catalogue), "c.jpg e.jpg a.jpg d.jpg b.jpg");
 }
 
 TEST(ListRow, DefaultColumns)

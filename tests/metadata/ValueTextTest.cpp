@@ -159,6 +159,7 @@ TEST(ValueText, TagRulesAndGenericTypes)
             },
             "5/1 (bit/pixel)" },
         { "flash 89", [](Ifd& d) { d.Short(37385, { 89 }); }, "発光(自動・赤目軽減)" },
+        { "flash 9 (fired, compulsory)", [](Ifd& d) { d.Short(37385, { 9 }); }, "強制発光" },
         { "flash 2", [](Ifd& d) { d.Short(37385, { 2 }); }, "Unknown(2)" },
         { "exposure program 9", [](Ifd& d) { d.Short(34850, { 9 }); }, "不明(9)" },
         { "compression 8", [](Ifd& d) { d.Short(259, { 8 }); }, "Unknown (8)" },

@@ -148,6 +148,27 @@ TEST(HistogramFrame, ChartPaintsAtTheAskedSizeAndShowsNotSelectWithoutChannels)
     EXPECT_EQ(empty.pixelColor(10, 140), QColor(Qt::black)); // no scale bar
 }
 
+TEST(HistogramFrame, APreviewIsLabelledUntilTheFullTablesReplaceIt)
+{
+    Panel p;
+    imaging::Bitmap bitmap(10, 10);
+    bitmap.Fill(20, 30, 30);
+    const auto labelPixels = [&] {
+        const QImage chart = p.frame.PaintPanel(300, 150);
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 200; x < 300; ++x)
+                if (const QColor c = chart.pixelColor(x, y); c.red() > 160 && c.green() > 100 && c.blue() < 60)
+                    ++n; // amber, also where the text's edges are blended
+        return n;
+    };
+    p.frame.ShowBitmapHistogram(bitmap, true);
+    EXPECT_TRUE(p.frame.Preview());
+    EXPECT_GT(labelPixels(), 10);
+    p.frame.SetPreview(false);
+    EXPECT_EQ(labelPixels(), 0);
+}
+
 TEST(HistProgress, CancelStopsTheBatchAndTheDialogEndsItself)
 {
     uitest::EnsureApp();

@@ -55,6 +55,7 @@ TEST_F(HistogramWindowTest, PreviewThenAutomaticFullHistogramThenStoredAtOnce)
     // The thumbnail's preview: a fraction of the picture's 60000 pixels.
     EXPECT_LT(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
     EXPECT_GT(panel.VX_Histogram1.Count(analysis::TableR, 150), 0u);
+    EXPECT_TRUE(panel.Preview());
 
     // Off: the tick does nothing and the timer keeps running.
     form->setup_autorecalc = false;
@@ -72,14 +73,17 @@ TEST_F(HistogramWindowTest, PreviewThenAutomaticFullHistogramThenStoredAtOnce)
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(HistState(1), 10);
     EXPECT_EQ(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
+    EXPECT_FALSE(panel.Preview());
 
     // Selecting it again later shows the stored tables without a timer.
     form->SelectFile(0);
     EXPECT_NE(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
     form->Timer1->stop();
+    EXPECT_TRUE(panel.Preview());
     form->SelectFile(1);
     EXPECT_EQ(panel.VX_Histogram1.Count(analysis::TableR, 150), 60000u);
     EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(panel.Preview());
 
     // Recalculating rewrites the blocks where they are.
     const int32_t offset = HistOffset(1);

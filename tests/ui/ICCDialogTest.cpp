@@ -1,6 +1,6 @@
 // The colour-management settings dialog: its menus of installed profiles,
 // the texts of a chosen profile, the settings it gives back, and the
-// desktop's published monitor profile.
+// desktop's published monitor profile; long names and profiles installed twice.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "colour/ui/ICCDialog.h"
+#include "platform/ui/ElidedField.h"
 #include "support/ColourTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
@@ -144,6 +145,34 @@ TEST_F(ICCDialogTest, TheDesktopProfileIsOfferedOnlyWithoutAMonitorProfile)
     dialog->SetSettings(configured);
     dialog->SetDesktopProfile(published, save);
     EXPECT_EQ(Entry(dialog->MonitorMenu, TICCDialog::kDesktopEntry), nullptr);
+}
+
+TEST_F(ICCDialogTest, TwinProfilesAreToldApartAndLongNamesKeepBothEnds)
+{
+    const std::string twin
+        = colourtest::WriteProfile(dir.Path(), "screen-copy.icc", Described(cmsSigDisplayClass, "My screen"));
+    const std::string head = "Long display profile name from a calibration run";
+    const std::string longName = head + " with many words at the end of it, final part";
+    const std::string longPath
+        = colourtest::WriteProfile(dir.Path(), "long.icc", Described(cmsSigDisplayClass, longName.c_str()));
+    dialog->FillCombo();
+    QAction* first = Entry(dialog->MonitorMenu, QStringLiteral("My screen  (screen.icc)"));
+    QAction* second = Entry(dialog->MonitorMenu, QStringLiteral("My screen  (screen-copy.icc)"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->toolTip().toStdString(), screen);
+    EXPECT_EQ(second->toolTip().toStdString(), twin);
+    EXPECT_TRUE(dialog->MonitorMenu->toolTipsVisible());
+
+    // At the dialog's own size the long description shows its start and its end.
+    dialog->show();
+    dialog->openicmfile2(longPath);
+    const QString shown = dialog->desc2->shownText();
+    EXPECT_EQ(dialog->desc2->text().toStdString(), longName);
+    EXPECT_EQ(dialog->desc2->toolTip().toStdString(), longName);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Long"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("part"))) << shown.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The metadata panel widget: tabs kept across files, group expansion kept
 // across rebuilds, check boxes editing the hidden lists (and surviving a
-// restart), the pop-up menu's enabling and copying.
+// restart), the pop-up menu's enabling and copying; the rows' tooltips.
 #include <memory>
 
 #include <QApplication>
@@ -53,6 +53,11 @@ TEST(InfoFrame, TabsFollowTheFileAndKeepTheirKind)
     EXPECT_EQ(frame.tab->count(), 1);
     EXPECT_TRUE(frame.tab->isHidden()); // one tab only: no tab bar
     EXPECT_EQ(frame.ElTree->topLevelItem(0)->text(0), "ファイル情報");
+    // Both columns give their whole text as tooltip (the columns are narrow).
+    const QTreeWidgetItem* exposure = ItemNamed(frame, "露出時間");
+    ASSERT_NE(exposure, nullptr);
+    EXPECT_EQ(exposure->toolTip(0), "露出時間");
+    EXPECT_EQ(exposure->toolTip(1), "1/250秒");
 
     frame.SetRecord(Record(true, true));
     ASSERT_EQ(frame.tab->count(), 3);

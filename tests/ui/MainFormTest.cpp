@@ -205,7 +205,7 @@ TEST_F(MainFormTest, OpensRefreshesAndClosesAFolder)
     EXPECT_EQ(Saved().Find("Main\\Folder", "Path") != nullptr, true);
 }
 
-TEST_F(MainFormTest, RefreshAfterTheCurrentFileVanishedShowsTheLastFileAndKeepsTheRow)
+TEST_F(MainFormTest, RefreshKeepsTheCurrentFileOrShowsTheLastWhenItVanished)
 {
     for (const char* name : { "a.jpg", "b.jpg", "c.jpg" })
         testsupport::WriteFile(photos.Path() / name, std::string("x"));
@@ -224,10 +224,11 @@ TEST_F(MainFormTest, RefreshAfterTheCurrentFileVanishedShowsTheLastFileAndKeepsT
     EXPECT_EQ(form.CurrentIndex(), 1);
     EXPECT_EQ(panel.Last(), photos.Folder() + "b.jpg");
 
-    // A file added before the current one: the panels follow the file, the row stays by index.
+    // A file added before the current one: the row follows the file the panels show,
+    // so the file commands act on that file.
     testsupport::WriteFile(photos.Path() / "0.jpg", std::string("x"));
     form.Refresh1Click();
-    EXPECT_EQ(form.CurrentIndex(), 1);
+    EXPECT_EQ(form.CurrentIndex(), 2);
     EXPECT_EQ(panel.Last(), photos.Folder() + "b.jpg");
 }
 

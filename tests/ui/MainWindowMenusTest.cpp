@@ -241,10 +241,15 @@ TEST_F(MainWindowMenus, NarrowingTheWindowMakesRoomForTheFileView)
     auto form = Open(1);
     form->resize(700, 500);
     QApplication::processEvents();
+    const int chosen = form->InfoPaneWidth();
     form->resize(470, 500);
     QApplication::processEvents();
     ASSERT_TRUE(form->InfoPaneVisible());
     EXPECT_EQ(form->InfoPaneWidth(), 470 - 185 - 100);
+    // Wider again, the panel grows back to the width it had.
+    form->resize(900, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(form->InfoPaneWidth(), chosen);
     // Too narrow for a right panel of more than 100 pixels: it goes.
     form->resize(385, 500);
     QApplication::processEvents();

@@ -1,6 +1,6 @@
-// The picture view as the main window drives it: opening and going back, the
-// load paths and their failures, zoom steps, stepping with the wrap-around
-// questions, held keys, the per-file orientation, turning and flipping the
+// The picture view as the main window drives it: opening and going back (the
+// zoom in the status bar), the load paths and their failures, zoom steps,
+// stepping with the wrap-around questions, held keys, the per-file orientation, turning and flipping the
 // cached thumbnail, copying to the clipboard, and when the picture commands
 // are enabled.
 #include <QApplication>
@@ -121,6 +121,12 @@ TEST_F(PictureMode, OpeningSwitchesMenusAndGoingBackRestoresThem)
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->Actions->CHANNEL_ALL->isChecked());
     EXPECT_TRUE(form->Actions->ChannelAllMain->isChecked());
+    // The status bar tells the zoom as it changes.
+    EXPECT_TRUE(form->ZoomPl->isVisible());
+    form->N15001Click(250);
+    EXPECT_EQ(form->ZoomPl->text(), QStringLiteral("250%"));
+    form->ImageEn1->SetZoom(150.5);
+    EXPECT_EQ(form->ZoomPl->text(), QStringLiteral("150.5%"));
 
     // The track bar opens the file it is moved to.
     form->Actions->FileTrack->setValue(2);
@@ -136,6 +142,7 @@ TEST_F(PictureMode, OpeningSwitchesMenusAndGoingBackRestoresThem)
     EXPECT_FALSE(form->Actions->N55->isEnabled()) << "saving needs a picture on screen";
     EXPECT_TRUE(form->Actions->SortSub->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), form->DrawGrid1);
+    EXPECT_FALSE(form->ZoomPl->isVisible());
 }
 
 TEST_F(PictureMode, UnreadableFilesShowTheErrorAndTruncatedOnesWhatWasDecoded)

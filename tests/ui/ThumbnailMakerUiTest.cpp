@@ -51,15 +51,6 @@ std::vector<int> Reported(std::vector<int> seen)
     return files;
 }
 
-void Click(QWidget* target, Qt::MouseButton button, QPoint at)
-{
-    const QPointF global = target->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
-}
-
 class ThumbnailMakerUi : public uitest::WindowTest {
 protected:
     static void Bitmaps(const TempDir& dir, int n, int width = 40, int height = 30)
@@ -255,7 +246,7 @@ TEST_F(ThumbnailMakerUi, ViewTypesLayTheGridOutAndCheckMarksRepaint)
     EXPECT_FALSE(catalogue::LockedItem(form.Catalogue, 2)->Checked);
     form.DrawGrid1->SetCurrent(2 % cols, 2 / cols);
     // A middle click toggles the current file even over another cell.
-    Click(form.DrawGrid1->viewport(), Qt::MiddleButton, form.DrawGrid1->CellRect(0, 0).center());
+    uitest::Click(form.DrawGrid1->viewport(), Qt::MiddleButton, form.DrawGrid1->CellRect(0, 0).center());
     EXPECT_TRUE(catalogue::LockedItem(form.Catalogue, 2)->Checked);
     EXPECT_EQ(form.CurrentIndex(), 2);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
@@ -68,6 +69,15 @@ void TypeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QS
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void Click(QWidget* target, Qt::MouseButton button, QPoint at)
+{
+    const QPointF global = target->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 #include <memory>
@@ -23,6 +24,9 @@ QApplication& EnsureApp();
 // Sends a key press and its release to a widget, as typing it would.
 void TypeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {},
     bool autoRepeat = false);
+
+// Sends a mouse button's press and release at a point of a widget, as a click would.
+void Click(QWidget* target, Qt::MouseButton button, QPoint at);
 
 // Runs the event loop until the window's thumbnail maker has finished (at most 10 s).
 void WaitForThumbnails(TForm1& form);

@@ -1,7 +1,8 @@
 // The channel, clipping and colour-management views as the window drives
 // them: commands from the browser and the picture, check marks, the status
-// texts, the blink with Timer2 (and a turn while it blinks), and the settings
-// dialog's reconversion.
+// texts, the blink with Timer2 (and a turn while it blinks), the YCbCr warning
+// made while the window goes on serving its events, and the settings dialog's
+// reconversion.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "imaging/ImageIO.h"
 #include "imaging/ui/PictureView.h"
 #include "support/ColourTestSupport.h"
+#include "support/JpegWriter.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -107,6 +109,30 @@ TEST_F(ViewModesUi, ChannelViewsOpenFromTheBrowserAndStartFromThePhoto)
     form->Actions->CHANNEL_ALL->trigger();
     EXPECT_TRUE(form->PictureMode());
     EXPECT_EQ(Shown(), original);
+}
+
+TEST_F(ViewModesUi, TheYCbCrWarningIsMadeWhileTheWindowServesItsEvents)
+{
+    // Large enough that the decode is still running when the window first serves its events.
+    const std::vector<uint8_t> jpeg = testimaging::PatternJpeg(1600, 1200);
+    testsupport::WriteFile(photos.Folder() + "b.jpg", std::string(jpeg.begin(), jpeg.end()));
+    form->Refresh1Click();
+    uitest::WaitForThumbnails(*form);
+    form->SelectFile(form->IndexOfFile(photos.Folder() + "b.jpg"));
+    form->Open1Click(form->DrawGrid1);
+    ASSERT_EQ(Shown().Width(), 1600);
+
+    // An event posted before the command is served while the warning is made.
+    bool served = false;
+    QTimer::singleShot(0, form.get(), [&] { served = true; });
+    form->Actions->YCbCrWarning->trigger();
+    EXPECT_TRUE(served);
+    EXPECT_EQ(Checked(), std::vector<QAction*> { form->Actions->YCbCrWarning });
+    EXPECT_EQ(form->ChannelPl->text(), QStringLiteral("YCbCr警告"));
+    EXPECT_EQ(Shown().Width(), 1600);
+    EXPECT_EQ(Shown().Height(), 1200);
+    const Rgb grey = At(Shown(), 10, 10);
+    EXPECT_TRUE(grey[0] == grey[1] && grey[1] == grey[2]) << "in gamut: grey";
 }
 
 TEST_F(ViewModesUi, AClippingCheckBlinksTenStepsAndEndsOnThePhoto)
