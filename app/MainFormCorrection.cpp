@@ -12,7 +12,6 @@
 #include "app/PictureOnScreen.h"
 #include "imaging/ImageIO.h"
 #include "platform/PathName.h"
-#include "platform/ui/BackgroundWork.h"
 #include "platform/ui/PathText.h"
 #include "processing/CorrectionDirect.h"
 #include "processing/ui/ImageAdjustment.h"
@@ -72,7 +71,7 @@ void TForm1::aaa1Click()
         // The decode runs aside, without the catalogue lock, from the path read under it.
         const int width = source.Width(), height = source.Height();
         try {
-            RunInBackground(
+            RunOffMainThread(
                 [&](const platform::Progress& progress) {
                     done = processing::CorrectFromJpegYcc(path, *orientation, width, height, params, result, progress)
                         == processing::DirectCorrection::Done;

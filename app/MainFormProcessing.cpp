@@ -14,7 +14,6 @@
 #include "imaging/PictureMetadata.h"
 #include "imaging/SavePicture.h"
 #include "imaging/ui/SavePictureDialogs.h"
-#include "platform/ui/BackgroundWork.h"
 #include "platform/ui/PathText.h"
 #include "processing/DarkFrame.h"
 #include "processing/NearPixelBlur.h"
@@ -75,7 +74,7 @@ bool TForm1::RunPictureStep(const QString& task, const processing::PictureStep& 
     bool done = true;
     try {
         const imaging::Bitmap& source = Picture->Source();
-        RunInBackground([&](const platform::Progress& progress) { step(source, result, progress); },
+        RunOffMainThread([&](const platform::Progress& progress) { step(source, result, progress); },
             shown ? TaskBarProgress() : platform::Progress());
     } catch (const std::exception&) {
         // Out of memory or a failed read: the picture stays as it was.
@@ -194,7 +193,7 @@ void TForm1::N55Click()
     ShowTaskText(QStringLiteral("保存"));
     imaging::SaveResult saved;
     try {
-        RunInBackground(
+        RunOffMainThread(
             [&](const platform::Progress& progress) {
                 saved = imaging::SavePicture(path, Picture->Displayed(), options, progress);
             },
