@@ -12,10 +12,10 @@
 #include <zlib.h>
 
 #include "imaging/ImageIO.h"
-#include "support/JpegWriter.h"
 #include "imaging/LoadPicture.h"
-#include "support/PngWriter.h"
 #include "imaging/RowPipe.h"
+#include "support/JpegWriter.h"
+#include "support/PngWriter.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;

@@ -11,8 +11,8 @@
 #include "imaging/ImageIO.h"
 #include "imaging/Pixels.h"
 #include "support/PngWriter.h"
-#include "support/TiffWriter.h"
 #include "support/TestSupport.h"
+#include "support/TiffWriter.h"
 
 using namespace imaging;
 using testimaging::Bgr;
