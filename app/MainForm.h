@@ -35,6 +35,7 @@
 #include "colour/ColourManagement.h"
 #include "fileops/Batch.h"
 #include "imaging/Bitmap.h"
+#include "imaging/ImageIO.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Progress.h"
 #include "processing/PictureStep.h"
@@ -473,7 +474,9 @@ private:
     platform::Progress TaskBarProgress();
     bool ShowYccWarning(const platform::Progress& progress);
     void SetupPictureView();
-    bool LoadPicture(const std::string& fileName);
+    // Loads the file into the picture owner; a raw's embedded preview fills
+    // `preview` with its own and the sensor's size.
+    bool LoadPicture(const std::string& fileName, imaging::DecodeInfo* info = nullptr);
     void StepBy(int step, QObject* sender);
     void StepFile(int target, QObject* sender);
     bool PictureKeyRelease(QKeyEvent* event);

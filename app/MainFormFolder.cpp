@@ -239,8 +239,8 @@ QVariant TForm1::ListRowStyle(int row, int role) const
             return BlankIcon();
         if (record.ReadOnly)
             return ThumbnailIcon(kIconProtected);
-        if (record.FileKind == catalogue::kKindExifJpeg || record.FileKind == catalogue::kKindExifTiff
-            || record.FileKind == catalogue::kKindTiffEp)
+        if (record.FileKind == catalogue::kKindTiffEp
+            || catalogue::HasShootingDataKind(record.FileKind, record.Exif != nullptr))
             return ThumbnailIcon(kIconExifPhoto);
         return BlankIcon();
     }

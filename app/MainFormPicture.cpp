@@ -24,6 +24,7 @@
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/BitmapTransform.h"
 #include "imaging/LoadPicture.h"
+#include "imaging/ModernFormats.h"
 #include "imaging/ViewGeometry.h"
 #include "imaging/ui/PictureView.h"
 #include "platform/PathName.h"
@@ -65,13 +66,14 @@ void TForm1::SetupPictureView()
 
 // --- opening and going back
 
-bool TForm1::LoadPicture(const std::string& fileName)
+bool TForm1::LoadPicture(const std::string& fileName, imaging::DecodeInfo* info)
 {
     // The previous picture goes first, so that a large one is never held twice.
     Picture->Clear();
     imaging::PictureLoadOptions options;
     options.fastJpeg = setup_useIntel;
     options.progress = ImageEn1->ProgressCallback();
+    options.info = info;
     imaging::Bitmap loaded;
     if (!imaging::LoadPicture(fileName, loaded, options))
         return false;
@@ -100,8 +102,12 @@ void TForm1::Open1Click(QObject* sender)
     const int oldWidth = ImageEn1->Bitmap().Width();
     const int oldHeight = ImageEn1->Bitmap().Height();
 
-    if (LoadPicture(record->FileName)) {
+    imaging::DecodeInfo loadInfo;
+    if (LoadPicture(record->FileName, &loadInfo)) {
         ErrorLabel->hide();
+        if (loadInfo.previewWidth > 0)
+            SetStatusText(StatusBarIn->text() + QStringLiteral("  ")
+                + QString::fromStdString(imaging::PreviewSizeText(loadInfo)));
     } else {
         ErrorLabel->setText(
             DisplayPath(platform::FileNameOf(record->FileName)) + QStringLiteral(" の読み込みに失敗しました"));
