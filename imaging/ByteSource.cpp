@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -11,8 +12,9 @@ namespace imaging {
 
 ByteSource::ByteSource(const std::string& path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
+    // Non-blocking, so that a FIFO named like a photo cannot stall the reader at open.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st { };
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
         size_ = static_cast<uint64_t>(st.st_size);
         opened_ = true;
@@ -53,6 +55,8 @@ bool ByteSource::ReadAt(uint64_t pos, void* dst, size_t length) const
     auto* out = static_cast<uint8_t*>(dst);
     while (length > 0) {
         const ssize_t n = ::pread(fd_, out, length, static_cast<off_t>(pos));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         out += n;

@@ -27,6 +27,36 @@ struct HeifParts {
     }
 };
 
+// Replaces the primary picture's handle with its smallest thumbnail that
+// fills the fit of the picture into the box, when it has one.
+void UseFittingThumbnail(HeifParts& heif, int boxWidth, int boxHeight)
+{
+    heif_item_id ids[8];
+    const int count = heif_image_handle_get_list_of_thumbnail_IDs(heif.handle, ids, 8);
+    heif_image_handle* best = nullptr;
+    for (int i = 0; i < count; ++i) {
+        heif_image_handle* thumbnail = nullptr;
+        if (heif_image_handle_get_thumbnail(heif.handle, ids[i], &thumbnail).code != heif_error_Ok)
+            continue;
+        const int w = heif_image_handle_get_width(thumbnail), h = heif_image_handle_get_height(thumbnail);
+        const Rect fit = FitRect(w, h, boxWidth, boxHeight);
+        const bool fills = w >= fit.Width() && h >= fit.Height();
+        if (fills
+            && (!best
+                || int64_t(w) * h < int64_t(heif_image_handle_get_width(best)) * heif_image_handle_get_height(best))) {
+            if (best)
+                heif_image_handle_release(best);
+            best = thumbnail;
+        } else {
+            heif_image_handle_release(thumbnail);
+        }
+    }
+    if (best) {
+        heif_image_handle_release(heif.handle);
+        heif.handle = best;
+    }
+}
+
 uint64_t FileSizeOf(const std::string& path)
 {
     struct stat st;
@@ -55,6 +85,9 @@ bool LoadHeifFile(const std::string& path, Bitmap& out, const DecodeOptions& opt
                 options.info->tooLarge = width > 0 && height > 0;
             return false;
         }
+        // A thumbnail's box is filled from the file's own thumbnail image when it is large enough.
+        if (options.reduceWidth > 0 && options.reduceHeight > 0)
+            UseFittingThumbnail(heif, options.reduceWidth, options.reduceHeight);
         const bool alpha = heif_image_handle_has_alpha_channel(heif.handle) != 0;
         if (heif_decode_image(heif.handle, &heif.image, heif_colorspace_RGB,
                 alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)

@@ -1,4 +1,6 @@
 // A camera raw shown through the JPEG preview it embeds.
+#include <memory>
+
 #include "imaging/BitmapTransform.h"
 #include "imaging/FileBuffer.h"
 #include "imaging/ModernFormats.h"
@@ -50,8 +52,10 @@ bool LoadRawPreviewFile(const std::string& path, Bitmap& out, const DecodeOption
             = reduced ? SmallestCovering(found, options.reduceWidth, options.reduceHeight) : LargestPreview(found);
         if (!preview)
             return false;
-        const std::vector<uint8_t> jpeg = source.Range(preview->offset, static_cast<size_t>(preview->length));
-        if (jpeg.empty())
+        // Into memory that is not cleared first: a full-size preview is tens of megabytes.
+        const size_t length = static_cast<size_t>(preview->length);
+        const auto jpeg = std::make_unique_for_overwrite<uint8_t[]>(length);
+        if (!source.ReadAt(preview->offset, jpeg.get(), length))
             return false;
         // The box is that of the picture as shown: a picture turned on its side fills it turned.
         DecodeOptions decode = options;
@@ -59,7 +63,7 @@ bool LoadRawPreviewFile(const std::string& path, Bitmap& out, const DecodeOption
             std::swap(decode.reduceWidth, decode.reduceHeight);
             std::swap(decode.targetWidth, decode.targetHeight);
         }
-        if (!LoadJpegMemory(jpeg.data(), jpeg.size(), out, decode) || out.Empty())
+        if (!LoadJpegMemory(jpeg.get(), length, out, decode) || out.Empty())
             return false;
         ApplyOrientation(out, found.orientation);
         if (options.info) {

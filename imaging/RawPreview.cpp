@@ -145,6 +145,10 @@ private:
                     = size == 2 ? s_.U16(field + index * size, le, valueOk) : s_.U32(field + index * size, le, valueOk);
                 return valueOk ? v : 0;
             };
+            if (tag == 0x927C && type == 7) { // the maker note: Olympus keeps its preview there
+                NoteOlympusPreview(base, le, base + s_.U32(entry + 8, le, ok), n);
+                continue;
+            }
             if (type != 3 && type != 4 && type != 13 && !(tag == 0x2E && type == 7))
                 continue;
             switch (tag) {
@@ -211,6 +215,51 @@ private:
                 WalkDirectory(base, le, base + sub, false, panasonic);
         const uint32_t next = s_.U32(pos + 2 + 12 * uint64_t(count), le, ok);
         return ok ? next : 0;
+    }
+
+    // An Olympus maker note: "OLYMPUS\0" + byte order + version with offsets
+    // from the note's start, or the older "OLYMP\0" with offsets from the TIFF
+    // header. Its CameraSettings directory (0x2020) names the preview by
+    // PreviewImageStart (0x101) and PreviewImageLength (0x102).
+    void NoteOlympusPreview(uint64_t tiffBase, bool tiffLe, uint64_t note, uint32_t length)
+    {
+        uint8_t head[16];
+        if (length < 16 || !s_.ReadAt(note, head, 16))
+            return;
+        uint64_t base = note, directory = 0;
+        bool le = tiffLe;
+        if (std::memcmp(head, "OLYMPUS\0", 8) == 0) {
+            le = head[8] == 'I';
+            directory = note + 12;
+        } else if (std::memcmp(head, "OM SYSTEM\0", 10) == 0) {
+            le = head[12] == 'I';
+            directory = note + 16;
+        } else if (std::memcmp(head, "OLYMP\0", 6) == 0) {
+            base = tiffBase;
+            directory = note + 8;
+        } else {
+            return;
+        }
+        const uint64_t settings = FindDirectoryEntry(le, directory, 0x2020);
+        if (settings == 0)
+            return;
+        const uint64_t start = FindDirectoryEntry(le, base + settings, 0x101);
+        const uint64_t size = FindDirectoryEntry(le, base + settings, 0x102);
+        if (start != 0 && size != 0)
+            NoteJpeg(base + start, size);
+    }
+
+    // The first value (as a number) of a tag in the directory at `pos`; 0 when absent.
+    uint64_t FindDirectoryEntry(bool le, uint64_t pos, uint16_t wanted)
+    {
+        bool ok = true;
+        const uint16_t count = s_.U16(pos, le, ok);
+        for (uint32_t i = 0; ok && i < count && i < kMaxEntries; ++i) {
+            const uint64_t entry = pos + 2 + 12 * uint64_t(i);
+            if (s_.U16(entry, le, ok) == wanted && ok)
+                return s_.U16(entry + 2, le, ok) == 3 ? s_.U16(entry + 8, le, ok) : s_.U32(entry + 8, le, ok);
+        }
+        return 0;
     }
 
     bool UuidIs(const IsoBox& box, const uint8_t* id) const

@@ -124,6 +124,7 @@ TEST(RawPreviews, EveryJpegPreviewButNotTheLosslessSensorData)
     const Case cases[] = {
         { "TIFF-based", moderntest::TiffRaw(), { { 160, 120 }, { 640, 480 } }, 1200, 900 },
         { "Olympus mark", moderntest::TiffRaw(1, "RO"), { { 160, 120 }, { 640, 480 } }, 1200, 900 },
+        { "ORF maker note", moderntest::OrfWithNotePreview(), { { 320, 240 } }, 1200, 900 },
         { "CR3", moderntest::Cr3(), { { 160, 120 }, { 320, 240 }, { 640, 480 } }, 6000, 4000 },
         { "RAF", moderntest::Raf(), { { 640, 480 } }, 640, 480 },
         { "RW2", Rw2(), { { 320, 240 } }, 1600, 1200 },
@@ -140,7 +141,8 @@ TEST(RawPreviews, EveryJpegPreviewButNotTheLosslessSensorData)
 TEST(RawPreviews, CutFilesGiveOnlyPreviewsThatAreWhole)
 {
     // Every preview found in a file cut short lies wholly inside what is left.
-    for (const Bytes& whole : { moderntest::TiffRaw(), moderntest::Cr3(), moderntest::Raf(), Rw2() }) {
+    for (const Bytes& whole :
+        { moderntest::TiffRaw(), moderntest::OrfWithNotePreview(), moderntest::Cr3(), moderntest::Raf(), Rw2() }) {
         for (size_t cut = 0; cut < whole.size(); cut += 1 + cut / 16) {
             const Bytes part(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
             imaging::ByteSource source(part.data(), part.size());
@@ -156,14 +158,16 @@ TEST(RawPreviews, TheViewShowsTheLargestTheThumbnailTheSmallestThatFills)
         const char* name;
         Bytes file;
         int largestWidth, largestHeight, sensorWidth, sensorHeight;
+        int thumbnailPreview; // the long side of the preview a 160 × 160 box takes
     };
     const Case cases[] = {
-        { "a.cr2", moderntest::TiffRaw(), 640, 480, 1200, 900 },
-        { "a.CR3", moderntest::Cr3(), 640, 480, 6000, 4000 },
-        { "a.raf", moderntest::Raf(), 640, 480, 640, 480 },
-        { "a.rw2", Rw2(), 320, 240, 1600, 1200 },
+        { "a.cr2", moderntest::TiffRaw(), 640, 480, 1200, 900, 160 },
+        { "a.CR3", moderntest::Cr3(), 640, 480, 6000, 4000, 160 },
+        { "a.raf", moderntest::Raf(), 640, 480, 640, 480, 640 },
+        { "a.rw2", Rw2(), 320, 240, 1600, 1200, 320 },
+        { "a.orf", moderntest::OrfWithNotePreview(), 320, 240, 1200, 900, 320 },
         // Orientation 6: shown turned a quarter clockwise, the sizes as shown.
-        { "turned.nef", moderntest::TiffRaw(6), 480, 640, 900, 1200 },
+        { "turned.nef", moderntest::TiffRaw(6), 480, 640, 900, 1200, 160 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,12 +179,10 @@ TEST(RawPreviews, TheViewShowsTheLargestTheThumbnailTheSmallestThatFills)
         EXPECT_EQ(imaging::PreviewSizeText(view.info),
             "プレビュー " + std::to_string(c.largestWidth) + "×" + std::to_string(c.largestHeight) + " / "
                 + std::to_string(c.sensorWidth) + "×" + std::to_string(c.sensorHeight));
-        // The thumbnail's box: the smallest preview that fills it (160 × 120 where there is one).
         const Loaded thumb = Load(c.file, c.name, 160);
         ASSERT_TRUE(thumb.ok);
         EXPECT_LE(std::max(thumb.picture.Width(), thumb.picture.Height()), 160);
-        const bool hasSmall = std::string(c.name) != "a.raf" && std::string(c.name) != "a.rw2";
-        EXPECT_EQ(std::max(thumb.info.previewWidth, thumb.info.previewHeight), hasSmall ? 160 : c.largestWidth);
+        EXPECT_EQ(std::max(thumb.info.previewWidth, thumb.info.previewHeight), c.thumbnailPreview);
     }
 }
 
@@ -213,11 +215,8 @@ TEST(ModernFormats, LibraryPicturesDecodeToTheirColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.file.empty()) {
-            // The library has no encoder for it here: say so rather than pass.
-            ADD_FAILURE() << "no encoder for " << c.name;
+        if (!moderntest::Encoded(c.file, c.name))
             continue;
-        }
         const Loaded loaded = Load(c.file, c.name);
         ASSERT_TRUE(loaded.ok);
         ASSERT_EQ(loaded.picture.Width(), 64);

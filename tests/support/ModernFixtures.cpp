@@ -5,6 +5,8 @@
 #include <webp/encode.h>
 
 #include <algorithm>
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "support/ExifBuilder.h"
@@ -217,6 +219,34 @@ Bytes TiffRaw(uint16_t orientation, const std::string& mark)
     Put32(bytes, values, static_cast<uint32_t>(dir1));
     Put32(bytes, values + 4, static_cast<uint32_t>(dir2));
     return bytes;
+}
+
+Bytes OrfWithNotePreview()
+{
+    using E = RawEntry;
+    const Bytes jpeg = Jpeg(320, 240);
+    // Header (12), the note's directory (one entry, at 12), CameraSettings (two entries, at 30), the JPEG at 60.
+    Bytes note = exiftest::ToBytes(std::string("OLYMPUS\0II\x03\0", 12));
+    note.resize(60, 0);
+    const auto entry = [&](size_t at, uint16_t tag, uint16_t type, uint32_t value) {
+        Put16(note, at, tag);
+        Put16(note, at + 2, type);
+        Put32(note, at + 4, 1);
+        Put32(note, at + 8, value);
+    };
+    Put16(note, 12, 1);
+    entry(14, 0x2020, 13, 30);
+    Put16(note, 30, 2);
+    entry(32, 0x101, 4, 60);
+    entry(44, 0x102, 4, static_cast<uint32_t>(jpeg.size()));
+    Append(note, jpeg);
+    RawTiff raw;
+    raw.mark = "RO";
+    raw.blobs = { note };
+    raw.directories
+        = { { { E::Long(256, { 1200 }), E::Long(257, { 900 }), E::Text(271, "OLYMPUS"), E::Directory(34665, 1) }, -1 },
+              { { E::Rational(0x829A, 1, 100), E::Value(0x927C, 0) }, -1 } };
+    return BuildRawTiff(raw);
 }
 
 Bytes ExifTiff(const std::string& make, uint16_t orientation)
@@ -459,6 +489,13 @@ Bytes EncodeHeif(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool av
     heif_encoder_release(encoder);
     heif_context_free(context);
     return out;
+}
+
+bool Encoded(const Bytes& file, const char* name)
+{
+    if (file.empty())
+        ADD_FAILURE() << "no encoder for " << name;
+    return !file.empty();
 }
 
 } // namespace moderntest

@@ -57,6 +57,11 @@ Bytes LosslessJpegHeader(int width, int height);
 // strip (Compression 6) and the 1200 × 900 sensor data as lossless JPEG.
 Bytes TiffRaw(uint16_t orientation = 1, const std::string& mark = std::string("*\0", 2));
 
+// An Olympus ORF ("IIRO"): IFD0 with the 1200 × 900 sensor size, an Exif
+// directory whose maker note ("OLYMPUS\0II") holds the 320 × 240 preview in
+// its CameraSettings directory (PreviewImageStart, PreviewImageLength).
+Bytes OrfWithNotePreview();
+
 // A Canon CR3: CMT1 (Make "Canon", Model, Orientation), CMT2 (ExposureTime
 // 1/125), CMT3 (a Canon note with one item), CMT4 (GPS version), THMB
 // (160 × 120), the PRVW preview (320 × 240) and the full-size picture
@@ -79,5 +84,9 @@ Bytes EncodeWebp(int width, int height, uint8_t r, uint8_t g, uint8_t b, const B
 Bytes EncodeJxl(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Bytes& exif = {});
 // HEIF (HEVC) or AVIF (AV1) through libheif; empty when it has no such encoder.
 Bytes EncodeHeif(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool avif, const Bytes& exif = {});
+
+// False, with a test failure that names the format, when its encoder made
+// nothing: a format that cannot be made here is reported, never passed.
+bool Encoded(const Bytes& file, const char* name);
 
 } // namespace moderntest
