@@ -232,6 +232,19 @@ uint64_t TiffStartOf(FileReader& file, uint64_t payload)
     return file.ReadAt(payload, head, 6) && std::memcmp(head, "Exif\0\0", 6) == 0 ? payload + 6 : payload;
 }
 
+// The Exif block whose TIFF header stands at `start` in the file; none (0): no metadata.
+void ReadExifBlockAt(TiffContext& c, uint64_t start, const std::string& ext, imaging::Bitmap& thumbnail,
+    PhotoshopLocator& locator, TExifData& exif, bool draw)
+{
+    if (start == 0) {
+        exif.Failed = 1;
+        return;
+    }
+    c.tiffBase = start;
+    exif.ContainerKind = 4;
+    ReadTiffAt(c, ext, TiffMark::Standard, thumbnail, locator, exif, draw);
+}
+
 // WebP: the RIFF chunks EXIF (a TIFF structure) and ICCP (the profile).
 void ReadWebp(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail, PhotoshopLocator& locator,
     TExifData& exif, bool draw)
@@ -256,13 +269,7 @@ void ReadWebp(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail
     }
     int width = 0, height = 0;
     const std::vector<uint8_t> head = file.ReadRange(0, static_cast<size_t>(std::min<uint64_t>(file.Size(), 64)));
-    if (exifStart != 0) {
-        c.tiffBase = exifStart;
-        exif.ContainerKind = 4;
-        ReadTiffAt(c, ext, TiffMark::Standard, thumbnail, locator, exif, draw);
-    } else {
-        exif.Failed = 1;
-    }
+    ReadExifBlockAt(c, exifStart, ext, thumbnail, locator, exif, draw);
     if (imaging::ReadWebpSize(head.data(), head.size(), width, height)) {
         exif.Width = width;
         exif.Height = height;
@@ -297,13 +304,7 @@ void ReadJxl(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail,
         if (!found)
             codestream = UINT64_MAX;
     }
-    if (exifStart != 0) {
-        c.tiffBase = exifStart;
-        exif.ContainerKind = 4;
-        ReadTiffAt(c, ext, TiffMark::Standard, thumbnail, locator, exif, draw);
-    } else {
-        exif.Failed = 1;
-    }
+    ReadExifBlockAt(c, exifStart, ext, thumbnail, locator, exif, draw);
     int width = 0, height = 0;
     if (codestream < file.Size()) {
         const std::vector<uint8_t> head = file.ReadRange(
@@ -331,8 +332,10 @@ bool IsModernExtension(const std::string& ext)
     }
 }
 
-void ReadModernFile(TiffContext& c, const std::string& fileName, imaging::Bitmap& thumbnail, PhotoshopLocator& locator,
-    TExifData& exif, const ReadOptions& options)
+namespace {
+
+void ReadByContent(TiffContext& c, const std::string& fileName, imaging::Bitmap& thumbnail, PhotoshopLocator& locator,
+    TExifData& exif, const ReadOptions& options, bool& turnedByDecoder)
 {
     FileReader& file = c.file;
     const std::string ext = platform::LowerExtensionOf(fileName);
@@ -343,6 +346,7 @@ void ReadModernFile(TiffContext& c, const std::string& fileName, imaging::Bitmap
     const auto starts = [&](const char* magic, size_t n) { return headSize >= n && std::memcmp(head, magic, n) == 0; };
     switch (imaging::SniffPictureFormat(head, headSize)) {
     case imaging::PictureFormat::Jpeg:
+        turnedByDecoder = false;
         ReadJpegExif(c, 0, ext, thumbnail, locator, exif, draw);
         return;
     case imaging::PictureFormat::Tiff:
@@ -380,6 +384,19 @@ void ReadModernFile(TiffContext& c, const std::string& fileName, imaging::Bitmap
         exif.Failed = 1;
         return;
     }
+}
+
+} // namespace
+
+void ReadModernFile(TiffContext& c, const std::string& fileName, imaging::Bitmap& thumbnail, PhotoshopLocator& locator,
+    TExifData& exif, const ReadOptions& options)
+{
+    bool turnedByDecoder = true;
+    ReadByContent(c, fileName, thumbnail, locator, exif, options, turnedByDecoder);
+    // A raw's preview, a HEIF or a JPEG XL comes from the loader turned as the
+    // file says: no quarter turn is left for the viewer to make.
+    if (turnedByDecoder)
+        exif.Main.RotationHint = 0;
 }
 
 } // namespace metadata

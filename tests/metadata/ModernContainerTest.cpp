@@ -88,15 +88,25 @@ TEST(ModernContainer, AFaultStaysInItsDirectory)
     }
 }
 
+TEST(ModernContainer, NoTurnIsLeftForPicturesTheDecoderTurns)
+{
+    // Orientation 8 asks for a counter-clockwise turn: the raw's preview comes
+    // turned from the loader, a JPEG's picture does not.
+    EXPECT_EQ(ReadMemory(moderntest::TiffRaw(8), "a.cr2").exif.Main.RotationHint, 0);
+    EXPECT_EQ(ReadMemory(moderntest::TiffRaw(8), "a.tif").exif.Main.RotationHint, 3);
+}
+
 TEST(ModernContainer, AJpegNamedAsARawIsReadAsAJpeg)
 {
     Bytes exif = exiftest::ToBytes(std::string("Exif\0\0", 6));
-    const Bytes tiff = moderntest::ExifTiff("Nikon");
+    const Bytes tiff = moderntest::ExifTiff("Nikon", 8);
     exif.insert(exif.end(), tiff.begin(), tiff.end());
     const Bytes jpeg = exiftest::JpegBuilder().Segment(0xFFE1, exif).Frame(320, 200).Build();
     for (const char* name : { "a.nef", "a.heic", "a.webp" }) {
         SCOPED_TRACE(name);
-        ExpectRead(ReadMemory(jpeg, name), { 1, "Nikon", "1/500秒", 320, 200 });
+        const exiftest::ReadResult r = ReadMemory(jpeg, name);
+        ExpectRead(r, { 1, "Nikon", "1/500秒", 320, 200 });
+        EXPECT_EQ(r.exif.Main.RotationHint, 3);
     }
 }
 
@@ -115,10 +125,8 @@ TEST(ModernContainer, ExifBlocksOfHeifWebpAndJpegXl)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.file.empty()) {
-            ADD_FAILURE() << "no encoder for " << c.name; // never pass silently
+        if (!moderntest::Encoded(c.file, c.name))
             continue;
-        }
         ExpectRead(ReadFileBytes(c.file, c.name), { 1, "Acme", "1/500秒", 64, 48 });
     }
     // Without an Exif block: no metadata, but the picture size.
