@@ -140,6 +140,9 @@ void TForm1::ShowItemInfo(int index)
         status = record->Exif
             ? QStringLiteral(" ") + name + QStringLiteral(" ") + QString::fromUtf8(catalogue::ShootingSummary(*record))
             : QStringLiteral(" ") + name;
+        // A raw's preview on screen keeps saying so when its information shows again.
+        if (PictureMode() && fileName == previewFile_ && !previewStatus_.isEmpty())
+            status += QStringLiteral("  ") + previewStatus_;
         if (InfoPaneVisible()) {
             TellCurrentFileChanged({ index, &*record });
             if (panelsFile_ != fileName) {

@@ -103,11 +103,13 @@ void TForm1::Open1Click(QObject* sender)
     const int oldHeight = ImageEn1->Bitmap().Height();
 
     imaging::DecodeInfo loadInfo;
-    if (LoadPicture(record->FileName, &loadInfo)) {
+    const bool loaded = LoadPicture(record->FileName, &loadInfo);
+    previewFile_ = record->FileName;
+    previewStatus_ = loaded ? QString::fromStdString(imaging::PreviewSizeText(loadInfo)) : QString();
+    if (!previewStatus_.isEmpty() && !StatusBarIn->text().endsWith(previewStatus_))
+        SetStatusText(StatusBarIn->text() + QStringLiteral("  ") + previewStatus_);
+    if (loaded) {
         ErrorLabel->hide();
-        if (loadInfo.previewWidth > 0)
-            SetStatusText(StatusBarIn->text() + QStringLiteral("  ")
-                + QString::fromStdString(imaging::PreviewSizeText(loadInfo)));
     } else {
         ErrorLabel->setText(
             DisplayPath(platform::FileNameOf(record->FileName)) + QStringLiteral(" の読み込みに失敗しました"));
@@ -178,6 +180,12 @@ void TForm1::TellPictureChanged(TPictureChange change)
 void TForm1::N5Click()
 {
     openPending_ = false;
+    // The note of a raw's preview belongs to the picture view.
+    const QString note = QStringLiteral("  ") + previewStatus_;
+    if (!previewStatus_.isEmpty() && StatusBarIn->text().endsWith(note))
+        SetStatusText(StatusBarIn->text().chopped(note.size()));
+    previewFile_.clear();
+    previewStatus_.clear();
     ResetViewModeChecks();
     ChannelPl->clear();
     Picture->StopBlink();
