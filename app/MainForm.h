@@ -12,6 +12,7 @@
 //   MainFormThumbnails.cpp view types, the grid and list input, the thumbnail maker
 //   MainFormPicture.cpp   the picture view: opening, zoom, stepping, turning
 //   MainFormViewSteps.cpp the channel, clipping and colour-managed views
+//   MainFormProcessing.cpp the picture commands' step; MainFormCorrection.cpp the image correction
 //   MainFormInfoFrame.cpp the metadata panel and its sort and select-same commands
 //   MainFormHistogram.cpp the histogram panel, stored histograms and their recalculation
 //   MainFormSetup.cpp     the options dialog, the version box, the help and home-page entries

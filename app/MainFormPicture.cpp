@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
+#include <exception>
 
 #include "app/MainActions.h"
 #include "app/MainForm.h"
@@ -347,13 +348,14 @@ void TForm1::RolateSub(TRolate kind, int value)
         return;
     const int turns = (after - before + 4) % 4;
 
-    if (PictureMode()) {
+    if (PictureMode() && Picture->PrepareEdit()) {
         // The turned photo becomes the source the view modes start from; a
-        // channel view or a running blink first goes back to the photo.
-        RunPictureStep({}, [turns](const imaging::Bitmap& source, imaging::Bitmap& turned, const platform::Progress&) {
-            turned = source;
-            imaging::RotateClockwise(turned, turns);
-        });
+        // channel view or a running blink first went back to the photo.
+        try {
+            Picture->Turn(turns);
+        } catch (const std::exception&) {
+            // Out of memory: the picture stays as it was.
+        }
     }
     if (record->ThumbOffset != -1 && CacheFile) {
         imaging::Bitmap thumbnail;

@@ -27,6 +27,13 @@ const imaging::Bitmap& TPictureOnScreen::Displayed() const
     return view_.Bitmap();
 }
 
+std::optional<processing::PictureOrientation> TPictureOnScreen::FileOrientation() const
+{
+    if (!fileOwn_ || Empty())
+        return std::nullopt;
+    return fileOrientation_;
+}
+
 bool TPictureOnScreen::Blinking() const
 {
     return blinkTimer_.isActive();
@@ -42,16 +49,20 @@ void TPictureOnScreen::Reset()
     previewing_ = false;
     mode_ = kModeAllChannels;
     edited_ = false;
+    fileOwn_ = false;
+    fileOrientation_ = {};
 }
 
 void TPictureOnScreen::Open(imaging::Bitmap picture)
 {
     Reset();
     view_.SetBitmap(std::move(picture));
+    fileOwn_ = true;
 }
 
 void TPictureOnScreen::Orient(int rotation, bool flipped, bool mirrored)
 {
+    fileOrientation_ = { rotation & 3, flipped, mirrored };
     if (source_)
         imaging::OrientBitmap(*source_, rotation, flipped, mirrored);
     if (imaging::OrientBitmap(view_.MutableBitmap(), rotation, flipped, mirrored))
@@ -159,6 +170,7 @@ void TPictureOnScreen::SourceChanged()
 {
     frames_.Clear();
     edited_ = true;
+    fileOwn_ = false;
     window_.TellPictureChanged(TPictureChange::Edited);
 }
 
@@ -175,6 +187,16 @@ void TPictureOnScreen::ReplaceSource(imaging::Bitmap picture)
         RedrawMode();
     }
     SourceChanged();
+}
+
+void TPictureOnScreen::Turn(int quarterTurns)
+{
+    imaging::Bitmap turned = Source();
+    imaging::RotateClockwise(turned, quarterTurns);
+    const bool own = fileOwn_;
+    ReplaceSource(std::move(turned));
+    fileOwn_ = own;
+    fileOrientation_.Rotation = (fileOrientation_.Rotation + quarterTurns) & 3;
 }
 
 void TPictureOnScreen::ShowPreview(imaging::Bitmap preview)
@@ -207,4 +229,13 @@ void TPictureOnScreen::EndPreview(bool commit)
     }
     view_.ExchangeBitmap(std::move(*source_));
     source_.reset();
+}
+
+void TPictureOnScreen::EndPreviewAsView(int mode)
+{
+    if (!previewing_)
+        return;
+    previewing_ = false;
+    mode_ = mode;
+    view_.Update();
 }

@@ -17,6 +17,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/ui/PictureEditor.h"
 #include "platform/Progress.h"
+#include "processing/CorrectionDirect.h"
 
 class PictureView;
 class QTimer;
@@ -43,6 +44,11 @@ public:
     // A command has changed the source since the picture was opened, so it is
     // no longer the file's own decoded pixels.
     bool Edited() const { return edited_; }
+    // While the source is the file's own decoded picture, at most turned by
+    // whole quarter turns since it opened: how it is turned from the file's
+    // pixels (a correction can then start from the file's own samples).
+    // Nothing once a command has changed its pixels or size.
+    std::optional<processing::PictureOrientation> FileOrientation() const;
 
     // --- Opening ---
     // A newly loaded picture in place of everything before it: no source copy,
@@ -79,8 +85,15 @@ public:
     // from the new source, a picture shown fitted stays fitted, and the
     // window's views hear of the change.
     void ReplaceSource(imaging::Bitmap picture);
+    // Turns the source `quarterTurns` clockwise (as ReplaceSource); the
+    // picture stays the file's own.
+    void Turn(int quarterTurns);
     void ShowPreview(imaging::Bitmap preview) override;
     void EndPreview(bool commit) override;
+    // Ends the preview by keeping it on screen as view mode `mode` of the
+    // unchanged source (the image correction): a later view command starts
+    // from the source again. Nothing happens without a preview.
+    void EndPreviewAsView(int mode);
 
 private:
     // Forgets the source copy, the blink and a preview.
@@ -100,4 +113,6 @@ private:
     int blinkTag_ = 0;
     bool previewing_ = false;
     bool edited_ = false;
+    bool fileOwn_ = false;
+    processing::PictureOrientation fileOrientation_;
 };

@@ -4,8 +4,6 @@
 #include <functional>
 #include <random>
 
-#include <jpeglib.h>
-
 #include "imaging/BitmapTransform.h"
 #include "imaging/ImageIO.h"
 #include "imaging/JpegYcc.h"
@@ -15,42 +13,9 @@
 #include "support/TestSupport.h"
 
 using namespace processing;
+using testimaging::YccJpeg;
 
 namespace {
-
-// A JPEG written straight from Y, Cb, Cr samples (4:4:4, quality 100), so
-// that it can hold values whose red, green or blue lies outside 0..255.
-std::vector<uint8_t> YccJpeg(int width, int height, const std::function<void(int, int, uint8_t*)>& sample)
-{
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr error {};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_YCbCr;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    for (int c = 0; c < 3; ++c)
-        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            sample(x, y, row.data() + x * 3);
-        JSAMPROW rows[1] = { row.data() };
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
 
 // The correction pixel by pixel from the file's decoded samples.
 imaging::Bitmap Expected(const std::string& path, const CorrectionParams& params)

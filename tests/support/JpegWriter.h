@@ -22,6 +22,10 @@ struct JpegSettings {
 
 std::vector<uint8_t> EncodeJpeg(int width, int height, const PixelFn& pixel, const JpegSettings& settings = {});
 
+// A JPEG written straight from Y, Cb, Cr samples (4:4:4, quality 100), so
+// that it can hold values whose red, green or blue lies outside 0..255.
+std::vector<uint8_t> YccJpeg(int width, int height, const std::function<void(int, int, uint8_t*)>& sample);
+
 // An RGB test picture with structure: gradients and a checker pattern.
 std::vector<uint8_t> PatternJpeg(int width, int height, int quality = 90);
 

@@ -12,9 +12,13 @@
 #include "imaging/JpegEncode.h"
 #include "imaging/LoadPicture.h"
 #include "imaging/PictureMetadata.h"
+#include "processing/Correction.h"
+#include "processing/CorrectionDirect.h"
 #include "processing/DarkFrame.h"
 #include "processing/NearPixelBlur.h"
 #include "processing/NoiseReduction.h"
+#include "processing/Resize.h"
+#include "processing/Trim.h"
 #include "support/ExifBuilder.h"
 #include "support/TestSupport.h"
 #include "tool/ToolRun.h"
@@ -159,8 +163,80 @@ TEST_F(ProcessToolTest, RefusalsWriteNothing)
         { { "process", photo, "--blur", "256", "--out", Path("x.png") }, 2 },
         { { "process", photo, "--quality", "0", "--out", Path("x.jpg") }, 2 },
         { { "process", photo }, 2 },
+        { { "process", photo, "--filter", "Lanczos3", "--out", Path("x.png") }, 2 }, // no resize
+        { { "process", photo, "--resize", "50%", "--filter", "Box", "--out", Path("x.png") }, 2 },
+        { { "process", photo, "--resize", "0x10", "--out", Path("x.png") }, 2 },
+        { { "process", photo, "--trim", "16:9", "--out", Path("x.png") }, 2 },
+        { { "process", photo, "--correct", "0,0,0,0,-1,0", "--out", Path("x.png") }, 2 },
+        { { "process", photo, "--correct", "0,0,0,0,0.5", "--out", Path("x.png") }, 2 },
+        { { "process", photo, "--direct", "--out", Path("x.png") }, 2 }, // no correction
+        { { "process", photo, "--blur", "8", "--correct", "0,0,0,0,0.51,0", "--direct", "--out", Path("x.png") }, 2 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunTool(c.args).exitCode, c.exitCode) << c.args[2] << " " << c.args.back();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3); // photo, dark, small
+}
+
+TEST_F(ProcessToolTest, CorrectionTrimAndResizeFollowTheFiltersInThatOrder)
+{
+    const processing::CorrectionParams params { -10, 4, 0, -3, 0.6, 0.2 };
+    imaging::Bitmap direct;
+    ASSERT_EQ(processing::CorrectFromJpegYcc(photo, { 1, false, false }, 24, 40, params, direct),
+        processing::DirectCorrection::Done);
+    imaging::Bitmap fromDecode;
+    ASSERT_TRUE(processing::Correct(Shown(), fromDecode, params));
+    ASSERT_NE(direct, fromDecode); // so that the cases tell the two paths apart
+    struct Case {
+        std::vector<std::string> options;
+        bool blur, direct;
+        int ratio; // trim ratio index, -1 for none
+        int width, height; // resize, 0 for none
+        imaging::ResampleFilter filter;
+    };
+    using F = imaging::ResampleFilter;
+    const Case cases[] = {
+        { { "--correct", "-10,4,0,-3,0.6,0.2" }, false, false, -1, 0, 0, F::BSpline },
+        { { "--correct", "-10,4,0,-3,0.6,0.2", "--direct" }, false, true, -1, 0, 0, F::BSpline },
+        { { "--blur", "8", "--correct", "-10,4,0,-3,0.6,0.2" }, true, false, -1, 0, 0, F::BSpline },
+        { { "--trim", "1:1" }, false, false, 0, 0, 0, F::BSpline },
+        { { "--resize", "50%" }, false, false, -1, 12, 20, F::BSpline },
+        { { "--resize", "30x17", "--filter", "lanczos3", "--trim", "4:3:portrait", "--correct", "-10,4,0,-3,0.6,0.2",
+              "--direct" },
+            false, true, 2, 30, 17, F::Lanczos3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.options.back());
+        std::vector<std::string> args = { "process", photo, "--out", Path("out.png") };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const tooltest::ToolRun run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0);
+        imaging::Bitmap expected = Shown();
+        if (c.blur) {
+            ASSERT_TRUE(processing::NearPixelBlur(expected, expected, { 8 }).Ok());
+        }
+        if (c.direct) {
+            expected = direct;
+        } else if (c.options.front() == "--correct" || c.blur) {
+            ASSERT_TRUE(processing::Correct(expected, expected, params));
+        }
+        if (c.ratio >= 0) {
+            ASSERT_TRUE(processing::Trim(expected, expected, { c.ratio, c.ratio != 0 }));
+        }
+        if (c.width) {
+            ASSERT_TRUE(processing::Resize(expected, expected, { c.width, c.height, c.filter }));
+        }
+        EXPECT_EQ(Load(Path("out.png")), expected);
+    }
+}
+
+TEST_F(ProcessToolTest, DirectCorrectionOfAFileWithoutYccSamplesCorrectsItsDecode)
+{
+    const std::string bmp = Path("photo.bmp");
+    testsupport::WriteFile(bmp, imaging::EncodeBmp(Dark()));
+    const tooltest::ToolRun run
+        = RunTool({ "process", bmp, "--correct", "10,0,0,0,0.51,0", "--direct", "--out", Path("out.png") });
+    ASSERT_EQ(run.exitCode, 0);
+    imaging::Bitmap expected = Dark();
+    ASSERT_TRUE(processing::Correct(expected, expected, { 10, 0, 0, 0, 0.51, 0 }));
+    EXPECT_EQ(Load(Path("out.png")), expected);
 }

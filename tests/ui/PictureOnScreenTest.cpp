@@ -148,3 +148,21 @@ TEST_F(PictureOnScreenTest, ANewSourceIsShownThroughTheViewModeAndAFittedPicture
     EXPECT_EQ(Picture().Source(), photo);
     EXPECT_FALSE(Picture().Edited());
 }
+
+TEST_F(PictureOnScreenTest, ThePictureStaysTheFilesOwnThroughTurnsOnly)
+{
+    ASSERT_TRUE(Picture().FileOrientation());
+    form->Rolate_90Plus();
+    form->Rolate_90Plus();
+    form->RolateTool2Click();
+    ASSERT_TRUE(Picture().FileOrientation());
+    EXPECT_EQ(Picture().FileOrientation()->Rotation, 1);
+    EXPECT_EQ(Picture().Source().Width(), 30);
+    Picture().ReplaceSource(Plain(30, 40, 1, 2, 3)); // a command's result, even of the same size
+    EXPECT_FALSE(Picture().FileOrientation());
+    form->Rolate_90Plus();
+    EXPECT_FALSE(Picture().FileOrientation());
+    form->Open1Click(form->DrawGrid1); // opened again: the file's own, turned by the record
+    ASSERT_TRUE(Picture().FileOrientation());
+    EXPECT_EQ(Picture().FileOrientation()->Rotation, 2);
+}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/MainForm.h"
+#include "catalogue/ui/ResizeDrawGrid.h"
 
 namespace uitest {
 
@@ -30,6 +31,14 @@ void OpenFolderAndWait(TForm1& form, const std::string& folder)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+void OpenFirstPhoto(TForm1& form, const std::string& folder)
+{
+    form.show();
+    OpenFolderAndWait(form, folder);
+    form.SelectFile(0);
+    form.Open1Click(form.DrawGrid1);
+}
+
 void WindowTest::SetUp()
 {
     EnsureApp();
@@ -39,6 +48,19 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     unsetenv("VOVIRO_SETTINGS_DIR");
+}
+
+void FolderWindowTest::ShowWindow()
+{
+    form = std::make_unique<TForm1>();
+    form->show();
+    OpenFolderAndWait(*form, photos.Folder());
+}
+
+void FolderWindowTest::TearDown()
+{
+    form.reset();
+    WindowTest::TearDown();
 }
 
 void TypeKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat)

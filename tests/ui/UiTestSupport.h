@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <Qt>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
 // Opens a folder in the window and serves events until its thumbnail maker has
 // ended (at most ten seconds), so the records hold what the maker found.
 void OpenFolderAndWait(TForm1& form, const std::string& folder);
+// Shows the window on `folder` and opens its first file in the picture view, as a double click does.
+void OpenFirstPhoto(TForm1& form, const std::string& folder);
 
 // The window keeps its settings in a fresh temporary folder for each test.
 class WindowTest : public ::testing::Test {
@@ -52,5 +55,17 @@ protected:
     void TearDown() override;
 
     testsupport::TempDir settings;
+};
+
+// A window test over a folder of pictures the test writes first: ShowWindow
+// shows the window on the folder (the thumbnail maker done); the window goes
+// before the settings folder.
+class FolderWindowTest : public WindowTest {
+protected:
+    void ShowWindow();
+    void TearDown() override;
+
+    testsupport::TempDir photos;
+    std::unique_ptr<TForm1> form;
 };
 } // namespace uitest

@@ -1,13 +1,19 @@
-// voviro-tool process FILE [--noise DARK [--threshold T]] [--blur T] --out OUT
-// [--quality Q] [--dpi N]: the picture processing commands on the file's
-// decode, turned by its Exif orientation as the viewer shows it: the
-// long-exposure noise reduction against the dark frame DARK (threshold 0-255,
-// default 8; the dark frame is loaded first and turned like the photo), then
-// the near-pixel blur of strength T (0-255; the window offers 0-20), then the
-// save in the format of OUT's extension (.jpg .jpeg .jpe .png .tif .tiff .bmp
-// .dib .pcx; a name without one gets .jpg) with JPEG quality Q (1-100,
-// default 90) and N dots per inch (default 72), keeping the source's Exif
-// data and ICC profile in JPEG, PNG and TIFF. Prints the path written.
+// voviro-tool process FILE [--noise DARK [--threshold T]] [--blur T]
+// [--correct B,Or,Og,Ob,t,z [--direct]] [--trim RATIO[:portrait]]
+// [--resize WxH|P% [--filter NAME]] --out OUT [--quality Q] [--dpi N]: the
+// picture processing commands on the file's decode, turned by its Exif
+// orientation as the viewer shows it, in this order: the long-exposure noise
+// reduction against the dark frame DARK (threshold 0-255, default 8; the dark
+// frame is loaded first and turned like the photo), the near-pixel blur of
+// strength T (0-255; the window offers 0-20), the image correction with the
+// six parameters (with --direct from a JPEG file's own Y, Cb, Cr samples
+// without clipping; a file without them is corrected from its decode, and
+// stderr says so), trimming to 1:1, 5:4, 4:3 or 3:2, resizing with one of the
+// seven filters (default BSpline), then the save in the format of OUT's
+// extension (.jpg .jpeg .jpe .png .tif .tiff .bmp .dib .pcx; a name without
+// one gets .jpg) with JPEG quality Q (1-100, default 90) and N dots per inch
+// (default 72), keeping the source's Exif data and ICC profile in JPEG, PNG
+// and TIFF. Prints the path written.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -18,9 +24,11 @@
 #include "imaging/PictureMetadata.h"
 #include "imaging/SavePicture.h"
 #include "metadata/ExifRead.h"
+#include "processing/CorrectionDirect.h"
 #include "processing/DarkFrame.h"
 #include "processing/NearPixelBlur.h"
 #include "processing/NoiseReduction.h"
+#include "processing/ProcessOptions.h"
 #include "tools/voviro-tool/Commands.h"
 
 namespace voviro_tool {
@@ -30,6 +38,11 @@ namespace {
 struct ProcessArgs {
     std::string file, out, dark;
     std::optional<int> threshold, blur;
+    std::optional<processing::CorrectionParams> correct;
+    bool direct = false;
+    std::optional<processing::TrimParams> trim;
+    std::optional<processing::ResizeOption> resize;
+    std::optional<imaging::ResampleFilter> filter;
     int quality = 90;
     int dpi = 72;
 };
@@ -57,6 +70,20 @@ bool ParseArgs(const std::vector<std::string>& args, ProcessArgs& p)
             p.threshold = number;
         } else if (a == "--blur" && hasValue && TakeNumber(args[++i], 0, 255, number)) {
             p.blur = number;
+        } else if (a == "--correct" && hasValue) {
+            if (!(p.correct = processing::ParseCorrectionOption(args[++i])))
+                return false;
+        } else if (a == "--direct") {
+            p.direct = true;
+        } else if (a == "--trim" && hasValue) {
+            if (!(p.trim = processing::ParseTrimOption(args[++i])))
+                return false;
+        } else if (a == "--resize" && hasValue) {
+            if (!(p.resize = processing::ParseResizeOption(args[++i])))
+                return false;
+        } else if (a == "--filter" && hasValue) {
+            if (!(p.filter = imaging::ResampleFilterOfName(args[++i])))
+                return false;
         } else if (a == "--quality" && hasValue && TakeNumber(args[++i], 1, 100, number)) {
             p.quality = number;
         } else if (a == "--dpi" && hasValue && TakeNumber(args[++i], 1, 65535, number)) {
@@ -67,8 +94,11 @@ bool ParseArgs(const std::vector<std::string>& args, ProcessArgs& p)
             return false;
         }
     }
-    // A threshold belongs to a noise reduction.
-    return !p.file.empty() && !p.out.empty() && (p.dark.empty() ? !p.threshold : true);
+    // A threshold belongs to a noise reduction, a filter to a resize and
+    // --direct to a correction; the file's own samples know nothing of a
+    // filter run before the correction.
+    return !p.file.empty() && !p.out.empty() && (p.dark.empty() ? !p.threshold : true) && (p.resize || !p.filter)
+        && (p.correct || !p.direct) && !(p.direct && (!p.dark.empty() || p.blur));
 }
 
 // The quarter turns the viewer gives the photo from its Exif orientation.
@@ -122,6 +152,28 @@ int RunProcess(const std::vector<std::string>& args)
         const processing::Result r = processing::NearPixelBlur(picture, picture, { *p.blur });
         if (!r.Ok())
             return Fail(r.message);
+    }
+
+    if (p.correct) {
+        bool corrected = false;
+        if (p.direct) {
+            std::string why;
+            corrected = processing::CorrectFromJpegYcc(p.file, { turn.rotation, false, false }, picture.Width(),
+                            picture.Height(), *p.correct, picture, {}, &why)
+                == processing::DirectCorrection::Done;
+            if (!corrected)
+                std::fprintf(stderr, "voviro-tool process: %s: --direct not used: %s\n", p.file.c_str(), why.c_str());
+        }
+        if (!corrected && !processing::Correct(picture, picture, *p.correct))
+            return Fail("the correction failed");
+    }
+    if (p.trim && !processing::Trim(picture, picture, *p.trim))
+        return Fail("the trimming failed");
+    if (p.resize) {
+        const auto [width, height] = p.resize->SizeFor(picture.Width(), picture.Height());
+        if (!processing::Resize(
+                picture, picture, { width, height, p.filter.value_or(processing::kDefaultResizeFilter) }))
+            return Fail("the resize failed");
     }
 
     imaging::SaveOptions options;

@@ -34,7 +34,9 @@ const Command kCommands[] = {
         " [--monitor PROFILE] [--input sRGB|NTSC|AdobeRGB|PROFILE] [--intent 0-3] [--bpc] [--no-embedded] "
         "[--no-maker]" },
     { "process", voviro_tool::RunProcess,
-        "process FILE [--noise DARK [--threshold 0-255]] [--blur 0-255] --out OUT.(jpg|png|tif|bmp|pcx) "
+        "process FILE [--noise DARK [--threshold 0-255]] [--blur 0-255] [--correct B,Or,Og,Ob,t,z [--direct]] "
+        "[--trim 1:1|5:4|4:3|3:2[:portrait]] [--resize WxH|P% [--filter "
+        "None|Triangle|Hermite|Bell|BSpline|Lanczos3|Mitchell]] --out OUT.(jpg|png|tif|bmp|pcx) "
         "[--quality 1-100] [--dpi N]" },
     { "files", voviro_tool::RunFiles,
         "files copy|move [--replace yes|no|ask] SRC... DESTDIR | files trash|protect|unprotect FILE... | "
