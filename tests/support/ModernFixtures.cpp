@@ -11,6 +11,14 @@
 
 #include "support/ExifBuilder.h"
 
+// The HEVC encoder libheif uses to make the HEIC test files (x265) keeps one
+// allocation for the life of the process; the leak check of the sanitizer
+// builds is told so, and only of that library.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libx265.so\n";
+}
+
 namespace moderntest {
 
 namespace {
