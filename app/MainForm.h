@@ -355,6 +355,10 @@ private:
     bool pictureEntries_ = false;
     // The current file is a JPEG file (set where the file's commands are enabled).
     bool currentJpeg_ = false;
+    // The photo on screen when it is a raw's preview, and the status text that
+    // says so ("プレビュー 1620×1080 / 6000×4000"); kept across re-shows of its information.
+    std::string previewFile_;
+    QString previewStatus_;
     // The key lookup (MainFormKeys.cpp): every key of the window passes WindowKeyEvent first.
     void InstallKeyLookup();
     bool WindowKeyEvent(QObject* watched, QEvent* event);
@@ -531,6 +535,8 @@ public:
 
 private:
     enum class TShownPicture { Full, Preview, Failed };
+    // The cache's extra under which a raw's preview size text is kept.
+    static constexpr const char* kPreviewSizeTag = "preview-size";
     void SetupPictureCache();
     void EndPictureCache();
     // The picture left behind goes back to the cache when it is its file's own pixels.

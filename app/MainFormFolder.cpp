@@ -156,6 +156,9 @@ void TForm1::ShowItemInfo(int index)
         status = record->Exif
             ? QStringLiteral(" ") + name + QStringLiteral(" ") + QString::fromUtf8(catalogue::ShootingSummary(*record))
             : QStringLiteral(" ") + name;
+        // A raw's preview on screen keeps saying so when its information shows again.
+        if (PictureMode() && fileName == previewFile_ && !previewStatus_.isEmpty())
+            status += QStringLiteral("  ") + previewStatus_;
         if (InfoPaneVisible()) {
             TellCurrentFileChanged({ index, &*record });
             if (panelsFile_ != fileName) {
@@ -259,8 +262,8 @@ QVariant TForm1::ListRowStyle(int row, int role) const
             return BlankIcon();
         if (record.ReadOnly)
             return ThumbnailIcon(kIconProtected);
-        if (record.FileKind == catalogue::kKindExifJpeg || record.FileKind == catalogue::kKindExifTiff
-            || record.FileKind == catalogue::kKindTiffEp)
+        if (record.FileKind == catalogue::kKindTiffEp
+            || catalogue::HasShootingDataKind(record.FileKind, record.Exif != nullptr))
             return ThumbnailIcon(kIconExifPhoto);
         return BlankIcon();
     }

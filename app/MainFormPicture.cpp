@@ -25,6 +25,7 @@
 #include "catalogue/ui/ResizeDrawGrid.h"
 #include "imaging/BitmapTransform.h"
 #include "imaging/LoadPicture.h"
+#include "imaging/ModernFormats.h"
 #include "imaging/ViewGeometry.h"
 #include "imaging/ui/PictureView.h"
 #include "platform/PathName.h"
@@ -132,6 +133,14 @@ void TForm1::Open1Click(QObject* sender)
         ShowLoadError(fileName);
     else
         ErrorLabel->hide();
+    // A raw shows its embedded preview: the status bar gives its size and the sensor's.
+    previewFile_ = fileName;
+    previewStatus_.clear();
+    if (shown != TShownPicture::Failed)
+        if (const auto text = DecodedPictures->FindExtra(fileName, kPreviewSizeTag))
+            previewStatus_ = QString::fromStdString(*std::static_pointer_cast<const std::string>(text));
+    if (!previewStatus_.isEmpty() && !StatusBarIn->text().endsWith(previewStatus_))
+        SetStatusText(StatusBarIn->text() + QStringLiteral("  ") + previewStatus_);
     ImageEn1->setEnabled(true);
 
     ResetViewModeChecks();
@@ -198,6 +207,12 @@ void TForm1::TellPictureChanged(TPictureChange change)
 void TForm1::N5Click()
 {
     openPending_ = false;
+    // The note of a raw's preview belongs to the picture view.
+    const QString note = QStringLiteral("  ") + previewStatus_;
+    if (!previewStatus_.isEmpty() && StatusBarIn->text().endsWith(note))
+        SetStatusText(StatusBarIn->text().chopped(note.size()));
+    previewFile_.clear();
+    previewStatus_.clear();
     ResetViewModeChecks();
     ChannelPl->clear();
     Picture->StopBlink();

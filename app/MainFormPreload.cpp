@@ -15,6 +15,7 @@
 #include "imaging/BitmapTransform.h"
 #include "imaging/ImageIO.h"
 #include "imaging/LoadPicture.h"
+#include "imaging/ModernFormats.h"
 #include "imaging/PictureCache.h"
 #include "imaging/ViewGeometry.h"
 #include "imaging/ui/PictureView.h"
@@ -27,7 +28,16 @@ void TForm1::SetupPictureCache()
             imaging::PictureLoadOptions options;
             options.fastJpeg = fastJpeg_.load();
             options.progress = progress;
-            return imaging::LoadPicture(path, out, options, &error);
+            imaging::DecodeInfo info;
+            options.info = &info;
+            if (!imaging::LoadPicture(path, out, options, &error))
+                return false;
+            // A raw's embedded preview: its size and the sensor's, for the status bar.
+            const std::string previewSize = imaging::PreviewSizeText(info);
+            if (!previewSize.empty())
+                DecodedPictures->PutExtra(
+                    path, kPreviewSizeTag, std::make_shared<const std::string>(previewSize), previewSize.size());
+            return true;
         },
         imaging::PictureCache::DefaultBudget());
     THistogramFrame1->DecodedPictures = DecodedPictures.get();
@@ -41,7 +51,10 @@ void TForm1::SetupPictureCache()
 void TForm1::EndPictureCache()
 {
     THistogramFrame1->DecodedPictures = nullptr;
-    DecodedPictures.reset(); // a running decode is stopped and waited for
+    // No decode may run while the pointer the loader reaches it through is reset.
+    DecodedPictures->Want({});
+    DecodedPictures->WaitIdle();
+    DecodedPictures.reset();
 }
 
 void TForm1::PreloadAround(int index)

@@ -22,7 +22,8 @@ struct SortOrder {
     int32_t tag = 0;
 };
 
-// Kind code of a file name by its lower-cased extension: 3, 4, 5, 6, 8, or 0 (not listed).
+// Kind code of a file name by its lower-cased extension: 3, 4, 5, 6, 8, a
+// raw's, HEIF's, AVIF's, WebP's or JPEG XL's, or 0 (not listed).
 uint8_t ImageKindOf(const std::string& fileName);
 std::string KindText(uint8_t kind);
 std::string SizeText(uint64_t size);

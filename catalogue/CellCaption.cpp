@@ -20,7 +20,7 @@ std::string FirstText(const metadata::TExifData& exif, std::initializer_list<int
 
 std::optional<std::array<TCaptionLine, 5>> ShootingCaptionLines(const TImageCache& record)
 {
-    if (!record.Exif || (record.FileKind != kKindExifJpeg && record.FileKind != kKindExifTiff))
+    if (!record.Exif || !HasShootingDataKind(record.FileKind, true))
         return std::nullopt;
     const metadata::TExifData& exif = *record.Exif;
     const auto T = [&](int32_t key) { return metadata::GetExifValueText(key, exif); };

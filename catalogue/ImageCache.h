@@ -25,12 +25,51 @@ enum FileKindCode : uint8_t {
     kKindGif = 7,
     kKindPcx = 8,
     kKindTiffEp = 10,
+    // Camera raws, shown through their embedded previews.
+    kKindCr2 = 20,
+    kKindCr3 = 21,
+    kKindNef = 22,
+    kKindNrw = 23,
+    kKindArw = 24,
+    kKindSr2 = 25,
+    kKindSrf = 26,
+    kKindDng = 27,
+    kKindRaf = 28,
+    kKindRw2 = 29,
+    kKindOrf = 30,
+    kKindPef = 31,
+    kKindSrw = 32,
+    // Pictures of today's phones and the web.
+    kKindHeif = 40,
+    kKindAvif = 41,
+    kKindWebP = 42,
+    kKindJxl = 43,
 };
 
 // The two JPEG kinds, for which the JPEG-only commands are offered.
 inline bool IsJpegKind(uint8_t kind)
 {
     return kind == kKindExifJpeg || kind == kKindJpeg;
+}
+
+inline bool IsRawKind(uint8_t kind)
+{
+    return kind >= kKindCr2 && kind <= kKindSrw;
+}
+
+// The raws and the HEIF, AVIF, WebP and JPEG XL pictures: kinds whose file
+// content is checked by the thumbnail maker, and whose metadata, when they
+// carry any, is kept whatever container held it.
+inline bool IsModernKind(uint8_t kind)
+{
+    return IsRawKind(kind) || (kind >= kKindHeif && kind <= kKindJxl);
+}
+
+// Whether a record's kind carries shooting data to show (Exif photos, and the
+// modern kinds that had metadata).
+inline bool HasShootingDataKind(uint8_t kind, bool hasMetadata)
+{
+    return kind == kKindExifJpeg || kind == kKindExifTiff || (IsModernKind(kind) && hasMetadata);
 }
 
 struct TImageCache {

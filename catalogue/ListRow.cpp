@@ -5,12 +5,26 @@
 
 namespace catalogue {
 
+namespace {
+
+struct ModernKind {
+    const char* extension;
+    uint8_t kind;
+};
+constexpr ModernKind kModernExtensions[] = { { ".cr2", kKindCr2 }, { ".cr3", kKindCr3 }, { ".nef", kKindNef },
+    { ".nrw", kKindNrw }, { ".arw", kKindArw }, { ".sr2", kKindSr2 }, { ".srf", kKindSrf }, { ".dng", kKindDng },
+    { ".raf", kKindRaf }, { ".rw2", kKindRw2 }, { ".orf", kKindOrf }, { ".pef", kKindPef }, { ".srw", kKindSrw },
+    { ".heic", kKindHeif }, { ".heif", kKindHeif }, { ".hif", kKindHeif }, { ".avif", kKindAvif },
+    { ".webp", kKindWebP }, { ".jxl", kKindJxl } };
+
+} // namespace
+
 uint8_t ImageKindOf(const std::string& fileName)
 {
     const std::string ext = platform::LowerExtensionOf(fileName);
     if (ext == ".jpg" || ext == ".jpeg")
         return kKindJpeg;
-    if (ext == ".tif" || ext == ".tiff" || ext == ".nef" || ext == ".nsk" || ext == ".orf" || ext == ".mrw")
+    if (ext == ".tif" || ext == ".tiff" || ext == ".nsk" || ext == ".mrw")
         return kKindTiff;
     if (ext == ".bmp")
         return kKindBitmap;
@@ -18,6 +32,9 @@ uint8_t ImageKindOf(const std::string& fileName)
         return kKindPng;
     if (ext == ".pcx")
         return kKindPcx;
+    for (const ModernKind& m : kModernExtensions)
+        if (ext == m.extension)
+            return m.kind;
     return kKindUnknown;
 }
 
@@ -42,6 +59,40 @@ std::string KindText(uint8_t kind)
         return "PCX";
     case kKindTiffEp:
         return "TIFF/EP";
+    case kKindCr2:
+        return "Canon RAW (CR2)";
+    case kKindCr3:
+        return "Canon RAW (CR3)";
+    case kKindNef:
+        return "Nikon RAW (NEF)";
+    case kKindNrw:
+        return "Nikon RAW (NRW)";
+    case kKindArw:
+        return "Sony RAW (ARW)";
+    case kKindSr2:
+        return "Sony RAW (SR2)";
+    case kKindSrf:
+        return "Sony RAW (SRF)";
+    case kKindDng:
+        return "DNG";
+    case kKindRaf:
+        return "Fujifilm RAW (RAF)";
+    case kKindRw2:
+        return "Panasonic RAW (RW2)";
+    case kKindOrf:
+        return "Olympus RAW (ORF)";
+    case kKindPef:
+        return "Pentax RAW (PEF)";
+    case kKindSrw:
+        return "Samsung RAW (SRW)";
+    case kKindHeif:
+        return "HEIF";
+    case kKindAvif:
+        return "AVIF";
+    case kKindWebP:
+        return "WebP";
+    case kKindJxl:
+        return "JPEG XL";
     default:
         return "Unknown";
     }

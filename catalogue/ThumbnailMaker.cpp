@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/BitmapUtils.h"
+#include "imaging/LoadPicture.h"
 
 namespace catalogue {
 
@@ -22,6 +23,38 @@ bool KeepsMetadata(int32_t containerKind)
 {
     return containerKind == kKindExifJpeg || containerKind == kKindExifTiff || containerKind == kKindTiff
         || containerKind == kKindTiffEp;
+}
+
+// The kind a listed file of a modern kind really is, by its first bytes: a
+// JPEG named ".nef" is a JPEG, a PNG named ".webp" a PNG. A raw keeps the
+// kind its name gave it; a file that cannot be read keeps its listed kind.
+uint8_t KindOfContent(uint8_t listed, const std::string& fileName)
+{
+    switch (imaging::SniffPictureFile(fileName)) {
+    case imaging::PictureFormat::Jpeg:
+        return kKindJpeg;
+    case imaging::PictureFormat::Png:
+        return kKindPng;
+    case imaging::PictureFormat::Tiff:
+        return kKindTiff;
+    case imaging::PictureFormat::Bmp:
+        return kKindBitmap;
+    case imaging::PictureFormat::Pcx:
+        return kKindPcx;
+    case imaging::PictureFormat::Heif:
+        return kKindHeif;
+    case imaging::PictureFormat::Avif:
+        return kKindAvif;
+    case imaging::PictureFormat::WebP:
+        return kKindWebP;
+    case imaging::PictureFormat::Jxl:
+        return kKindJxl;
+    case imaging::PictureFormat::Raw:
+        return listed;
+    case imaging::PictureFormat::Unknown:
+        break;
+    }
+    return listed;
 }
 
 } // namespace
@@ -170,7 +203,13 @@ bool TThumbnailMaker::MakeOne(int i)
     metadata::PhotoshopLocator locator;
     imaging::Bitmap bitmap;
 
-    if (!skip && (kind == kKindJpeg || kind == kKindTiff) && options_.readers.ReadExifData) {
+    if (!skip && IsModernKind(kind))
+        kind = KindOfContent(kind, fileName);
+    // The modern kinds keep their kind, show their pictures turned by their
+    // decoders and take their thumbnails from the picture loader (a raw's
+    // smallest adequate preview).
+    const bool modern = IsModernKind(kind);
+    if (!skip && (kind == kKindJpeg || kind == kKindTiff || modern) && options_.readers.ReadExifData) {
         exif = std::make_unique<metadata::TExifData>();
         try {
             options_.readers.ReadExifData(fileName, bitmap, locator, *exif);
@@ -190,7 +229,9 @@ bool TThumbnailMaker::MakeOne(int i)
             width = exif->Width;
             height = exif->Height;
         }
-        if (KeepsMetadata(exif->ContainerKind)) {
+        if (KeepsMetadata(exif->ContainerKind) && modern) {
+            bitmap = imaging::Bitmap();
+        } else if (KeepsMetadata(exif->ContainerKind)) {
             kind = static_cast<uint8_t>(exif->ContainerKind);
             ok = exif->HasThumbnail != 0;
             if (!noRotate_)

@@ -31,6 +31,12 @@ struct DecodeInfo {
     // fill, or that would take memory out of all proportion to the file
     // (imaging/DecodeLimits.h). Nothing of that size was allocated.
     bool tooLarge = false;
+    // A camera raw shown through an embedded preview: the preview's size and
+    // the sensor's, both as shown (turned by the file's orientation); 0 otherwise.
+    int previewWidth = 0;
+    int previewHeight = 0;
+    int sensorWidth = 0;
+    int sensorHeight = 0;
 };
 
 struct DecodeOptions {

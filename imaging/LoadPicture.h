@@ -13,19 +13,31 @@
 
 namespace imaging {
 
-enum class PictureFormat { Unknown, Jpeg, Png, Tiff, Bmp, Pcx };
+// Raw: a camera raw shown through its embedded JPEG preview. Heif and Avif
+// both decode through libheif.
+enum class PictureFormat { Unknown, Jpeg, Png, Tiff, Bmp, Pcx, Raw, Heif, Avif, WebP, Jxl };
 
-// The format whose signature starts `head` (TIFF includes the raw containers
-// that are TIFF inside: "IIRO" and "IIRS" as well as "II*\0" and "MM\0*").
+// The first bytes a sniff looks at.
+inline constexpr size_t kSniffBytes = 64;
+// The format whose signature starts `head`: "II*\0" and "MM\0*" are TIFF;
+// the raw containers with marks of their own (RAF, CR3, "IIRO", "IIRS",
+// "MMOR", "IIU\0") are Raw; HEIF and AVIF go by the brands of their ftyp box.
 PictureFormat SniffPictureFormat(const uint8_t* head, size_t size);
-// The format of a file from its first bytes; Unknown when it cannot be read.
+// The format of the file at `path` from its first bytes, a TIFF structure
+// named as a camera raw (".cr2", ".nef", ".dng", ...) being Raw; Unknown when
+// it cannot be read.
 PictureFormat SniffPictureFile(const std::string& path);
 // The format a lower-case extension (with its dot) stands for: ".jpg" ".jpeg",
-// ".png", ".bmp", ".pcx", and ".tif" ".tiff" ".nef" ".nsk" ".orf" as TIFF.
+// ".png", ".bmp", ".pcx", ".tif" ".tiff" ".nsk" as TIFF, the camera raws as
+// Raw, ".heic" ".heif" ".hif", ".avif", ".webp", ".jxl".
 PictureFormat PictureFormatOfExtension(const std::string& lowerExtension);
+// Whether a lower-case extension is that of a camera raw shown through its previews.
+bool IsRawExtension(const std::string& lowerExtension);
 
 struct PictureLoadOptions {
-    // Choose the decoder by the name's extension instead of the first bytes.
+    // Choose the decoder by the name's extension instead of the first bytes
+    // (for the kinds that came with the camera raws, HEIF, WebP and JPEG XL
+    // the first bytes still decide: a JPEG named ".nef" is read as a JPEG).
     bool byExtension = false;
     // JPEG at full size through the TurboJPEG fast decode (CMYK files give a
     // 32-bit premultiplied bitmap); no progress is reported on that path.

@@ -212,8 +212,13 @@ bool ReadPictureMetadata(const std::string& path, PictureMetadata& out)
             out.dotsPerInchY = int(LittleEndian(&head[2], 2));
         }
         return true;
+    case PictureFormat::Raw:
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+    case PictureFormat::WebP:
+    case PictureFormat::Jxl:
     case PictureFormat::Unknown:
-        break;
+        break; // nothing a saved picture takes over
     }
     return false;
 }

@@ -37,17 +37,12 @@ std::string SegmentBytes(FileReader& file, uint64_t pos, uint64_t length)
     return text;
 }
 
-struct WalkState {
-    uint64_t tiffBase = 0;
-    bool exifFound = false;
-};
+} // namespace
 
-// Walks the JPEG segments from offset 2. Walk B (`findExif`) also looks for the
-// Exif APP1 segment and stops after 100 segments; both note the frame size, ICC
-// profile, comment and Photoshop resources, and end at a start-of-frame marker.
-void WalkMarkers(FileReader& file, bool findExif, TExifData& exif, PhotoshopLocator& locator, WalkState& state)
+void WalkMarkers(
+    FileReader& file, bool findExif, TExifData& exif, PhotoshopLocator& locator, WalkState& state, uint64_t start)
 {
-    uint64_t pos = 2;
+    uint64_t pos = start + 2;
     for (int segments = 0; !findExif || segments < kMaxWalkBSegments; ++segments) {
         uint8_t header[4];
         if (!file.ReadAt(pos, header, 4))
@@ -102,6 +97,8 @@ void WalkMarkers(FileReader& file, bool findExif, TExifData& exif, PhotoshopLoca
     }
 }
 
+namespace {
+
 // Minolta raw: the TIFF block ("\0TTW") and the picture size ("\0PRD") among the header blocks.
 void ReadMrwHeader(FileReader& file, TExifData& exif, uint64_t& tiffBase)
 {
@@ -127,13 +124,16 @@ void ReadMrwHeader(FileReader& file, TExifData& exif, uint64_t& tiffBase)
 }
 
 // After the byte-order mark: the first two successive bytes 42, 0 (either order;
-// also "R", "O" for Olympus raw), then the IFD0 offset. Raises at the end of the file.
-uint32_t FindIfd0Offset(FileReader& file, uint64_t pos, bool littleEndian, bool olympusRaw)
+// also "R", "O" for Olympus raw and "U", 0 for Panasonic raw), then the IFD0
+// offset. Raises at the end of the file.
+uint32_t FindIfd0Offset(FileReader& file, uint64_t pos, bool littleEndian, TiffMark mark)
 {
-    const auto isMark = [olympusRaw](uint8_t a, uint8_t b) {
+    const auto isMark = [mark](uint8_t a, uint8_t b) {
         if ((a == 42 && b == 0) || (a == 0 && b == 42))
             return true;
-        return olympusRaw && ((a == 82 && b == 79) || (a == 79 && b == 82));
+        if (mark == TiffMark::Olympus)
+            return (a == 82 && b == 79) || (a == 79 && b == 82);
+        return mark == TiffMark::Panasonic && ((a == 0x55 && b == 0) || (a == 0 && b == 0x55));
     };
     uint8_t chunk[4096];
     int previous = -1;
@@ -272,6 +272,42 @@ void ReadDirectories(TiffContext& c, const std::string& ext, uint32_t ifd0Offset
 
 } // namespace
 
+bool ReadTiffAt(TiffContext& c, const std::string& ext, TiffMark mark, imaging::Bitmap& thumbnail,
+    PhotoshopLocator& locator, TExifData& exif, bool drawThumbnails)
+{
+    char byteOrder[2];
+    c.file.ReadExact(c.tiffBase, byteOrder, 2);
+    if (std::memcmp(byteOrder, "II", 2) == 0)
+        c.littleEndian = true;
+    else if (std::memcmp(byteOrder, "MM", 2) == 0)
+        c.littleEndian = false;
+    else {
+        // Not a TIFF structure after all (a JPEG named .tif, say): nothing usable.
+        exif.Failed = 1;
+        exif.ContainerKind = 0;
+        return false;
+    }
+    const uint32_t ifd0Offset = FindIfd0Offset(c.file, c.tiffBase + 2, c.littleEndian, mark);
+    ReadDirectories(c, ext, ifd0Offset, thumbnail, locator, exif, drawThumbnails);
+    return true;
+}
+
+bool ReadJpegExif(TiffContext& c, uint64_t start, const std::string& ext, imaging::Bitmap& thumbnail,
+    PhotoshopLocator& locator, TExifData& exif, bool drawThumbnails)
+{
+    char jfif[4];
+    c.file.ReadExact(start + 10, jfif, 4);
+    WalkState state;
+    if (std::memcmp(jfif, "JFIF", 4) != 0)
+        WalkMarkers(c.file, true, exif, locator, state, start);
+    if (!state.exifFound) {
+        exif.Failed = 1;
+        return false;
+    }
+    c.tiffBase = state.tiffBase;
+    return ReadTiffAt(c, ext, TiffMark::Standard, thumbnail, locator, exif, drawThumbnails);
+}
+
 void ReadExifDataFrom(FileReader& file, const std::string& fileName, imaging::Bitmap& thumbnail,
     PhotoshopLocator& locator, TExifData& exif, const ReadOptions& options)
 {
@@ -283,6 +319,10 @@ void ReadExifDataFrom(FileReader& file, const std::string& fileName, imaging::Bi
         return;
     }
 
+    if (IsModernExtension(ext)) {
+        ReadModernFile(c, fileName, thumbnail, locator, exif, options);
+        return;
+    }
     char signature[4];
     file.ReadExact(6, signature, 4);
     if (std::memcmp(signature, "Exif", 4) == 0) {
@@ -297,32 +337,11 @@ void ReadExifDataFrom(FileReader& file, const std::string& fileName, imaging::Bi
         c.tiffBase = 0;
         exif.ContainerKind = 4;
     } else {
-        char jfif[4];
-        file.ReadExact(10, jfif, 4);
-        WalkState state;
-        if (std::memcmp(jfif, "JFIF", 4) != 0)
-            WalkMarkers(file, true, exif, locator, state);
-        if (!state.exifFound) {
-            exif.Failed = 1;
-            return;
-        }
-        c.tiffBase = state.tiffBase;
-    }
-
-    char byteOrder[2];
-    file.ReadExact(c.tiffBase, byteOrder, 2);
-    if (std::memcmp(byteOrder, "II", 2) == 0)
-        c.littleEndian = true;
-    else if (std::memcmp(byteOrder, "MM", 2) == 0)
-        c.littleEndian = false;
-    else {
-        // Not a TIFF structure after all (a JPEG named .tif, say): nothing usable.
-        exif.Failed = 1;
-        exif.ContainerKind = 0;
+        ReadJpegExif(c, 0, ext, thumbnail, locator, exif, options.drawThumbnails);
         return;
     }
-    const uint32_t ifd0Offset = FindIfd0Offset(file, c.tiffBase + 2, c.littleEndian, ext == ".orf");
-    ReadDirectories(c, ext, ifd0Offset, thumbnail, locator, exif, options.drawThumbnails);
+    if (!ReadTiffAt(c, ext, TiffMark::Standard, thumbnail, locator, exif, options.drawThumbnails))
+        return;
 
     if (options.drawThumbnails && exif.HasThumbnail == 0 && ext == ".mrw") {
         const std::string companion = CompanionThumbnailFile(fileName);

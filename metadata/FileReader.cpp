@@ -1,58 +1,25 @@
 #include "metadata/FileReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "metadata/ExifRead.h"
 
 namespace metadata {
 
 FileReader::FileReader(const std::string& path)
+    : source_(path)
+    , opened_(source_.Opened())
+    , size_(source_.Size())
 {
-    // Non-blocking, so that a FIFO named like a photo cannot stall the reader at open.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0)
-        return;
-    struct stat st { };
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    size_ = static_cast<uint64_t>(st.st_size);
-    opened_ = true;
 }
 
 FileReader::FileReader(const uint8_t* data, size_t size)
-    : opened_(true)
+    : source_(data, size)
+    , opened_(true)
     , size_(size)
     , memory_(data)
 {
-}
-
-FileReader::~FileReader()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-bool FileReader::ReadFromFile(uint64_t pos, uint8_t* dst, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = ::pread(fd_, dst, length, static_cast<off_t>(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        dst += n;
-        pos += static_cast<uint64_t>(n);
-        length -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 const FileReader::Block* FileReader::BlockFor(uint64_t pos)
@@ -72,7 +39,7 @@ const FileReader::Block* FileReader::BlockFor(uint64_t pos)
     if (!oldest->bytes)
         oldest->bytes = std::make_unique_for_overwrite<uint8_t[]>(kBlockSize);
     oldest->start = UINT64_MAX;
-    if (!ReadFromFile(start, oldest->bytes.get(), length))
+    if (!source_.ReadAt(start, oldest->bytes.get(), length))
         return nullptr;
     oldest->start = start;
     oldest->length = length;
@@ -92,7 +59,7 @@ bool FileReader::ReadAt(uint64_t pos, void* dst, size_t length)
         return true;
     }
     if (length > kBlockSize / 2)
-        return ReadFromFile(pos, out, length);
+        return source_.ReadAt(pos, out, length);
     while (length > 0) {
         const Block* block = BlockFor(pos);
         if (!block)

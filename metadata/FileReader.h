@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/ByteSource.h"
+
 namespace metadata {
 
 class FileReader {
@@ -18,7 +20,6 @@ public:
     explicit FileReader(const std::string& path);
     // Reads from memory the caller keeps alive.
     FileReader(const uint8_t* data, size_t size);
-    ~FileReader();
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
@@ -48,9 +49,8 @@ private:
         std::unique_ptr<uint8_t[]> bytes;
     };
     const Block* BlockFor(uint64_t pos);
-    bool ReadFromFile(uint64_t pos, uint8_t* dst, size_t length);
 
-    int fd_ = -1;
+    imaging::ByteSource source_; // the bounded reads under the cache
     bool opened_ = false;
     uint64_t size_ = 0;
     const uint8_t* memory_ = nullptr;

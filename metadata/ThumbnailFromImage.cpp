@@ -32,7 +32,8 @@ imaging::Rect FitRect(int width, int height, int boxWidth, int boxHeight)
 bool LoadThumbnailPicture(const std::string& fileName, int boxWidth, int boxHeight, imaging::Bitmap& picture,
     imaging::DecodeInfo& info, imaging::PictureFormat& format, const platform::Progress& progress)
 {
-    // The kind goes by the name here: a raw container is read as the TIFF it holds.
+    // The kind goes by the name here (a ".nsk" is read as the TIFF it holds); for
+    // the camera raws, HEIF, WebP and JPEG XL the first bytes decide.
     format = imaging::PictureFormat::Unknown;
     info = {};
     imaging::PictureLoadOptions options;
@@ -55,8 +56,14 @@ bool LoadThumbnailFromImage(const std::string& fileName, imaging::Bitmap& thumbn
     imaging::Bitmap picture;
     if (!LoadThumbnailPicture(fileName, kBoxWidth, kBoxHeight, picture, info, format, progress))
         return false;
-    if (format == imaging::PictureFormat::Bmp || format == imaging::PictureFormat::Png
-        || format == imaging::PictureFormat::Pcx) {
+    if (format == imaging::PictureFormat::Raw && info.sensorWidth > 0 && info.sensorHeight > 0) {
+        // A raw's picture is its sensor's, whatever preview made the thumbnail.
+        width = info.sensorWidth;
+        height = info.sensorHeight;
+    } else if (format == imaging::PictureFormat::Bmp || format == imaging::PictureFormat::Png
+        || format == imaging::PictureFormat::Pcx || format == imaging::PictureFormat::Heif
+        || format == imaging::PictureFormat::Avif || format == imaging::PictureFormat::WebP
+        || format == imaging::PictureFormat::Jxl) {
         width = info.fullWidth > 0 ? info.fullWidth : picture.Width();
         height = info.fullHeight > 0 ? info.fullHeight : picture.Height();
     }

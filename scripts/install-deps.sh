@@ -10,6 +10,8 @@ packages=(
   fonts-ipafont-gothic
   googletest libgtest-dev clang-format
   liblcms2-utils
+  libheif-dev libwebp-dev libjxl-dev
+  libheif-examples webp libjxl-tools
   xvfb xauth
   dbus-daemon
   locales

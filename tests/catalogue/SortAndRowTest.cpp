@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include <tuple>
+
 #include "catalogue/Catalogue.h"
 #include "platform/FileTime.h"
 
@@ -232,9 +234,7 @@ TEST(ListRow, KindOfAndKindText)
         { "a.Jpeg", 3 },
         { "a.jpe", 0 },
         { "a.tif", 4 },
-        { "a.NEF", 4 },
         { "a.mrw", 4 },
-        { "a.orf", 4 },
         { "a.nsk", 4 },
         { "a.tiff", 4 },
         { "a.bmp", 5 },
@@ -252,6 +252,36 @@ TEST(ListRow, KindOfAndKindText)
     EXPECT_EQ(KindText(10), "TIFF/EP");
     EXPECT_EQ(KindText(7), "GIF");
     EXPECT_EQ(KindText(9), "Unknown");
+}
+
+TEST(ListRow, TodaysCameraFilesHaveKindsOfTheirOwn)
+{
+    const std::tuple<const char*, uint8_t, const char*> cases[] = {
+        { "a.CR2", kKindCr2, "Canon RAW (CR2)" },
+        { "a.cr3", kKindCr3, "Canon RAW (CR3)" },
+        { "a.NEF", kKindNef, "Nikon RAW (NEF)" },
+        { "a.nrw", kKindNrw, "Nikon RAW (NRW)" },
+        { "a.arw", kKindArw, "Sony RAW (ARW)" },
+        { "a.sr2", kKindSr2, "Sony RAW (SR2)" },
+        { "a.srf", kKindSrf, "Sony RAW (SRF)" },
+        { "a.dng", kKindDng, "DNG" },
+        { "a.raf", kKindRaf, "Fujifilm RAW (RAF)" },
+        { "a.rw2", kKindRw2, "Panasonic RAW (RW2)" },
+        { "a.orf", kKindOrf, "Olympus RAW (ORF)" },
+        { "a.pef", kKindPef, "Pentax RAW (PEF)" },
+        { "a.srw", kKindSrw, "Samsung RAW (SRW)" },
+        { "a.heic", kKindHeif, "HEIF" },
+        { "a.HEIF", kKindHeif, "HEIF" },
+        { "a.hif", kKindHeif, "HEIF" },
+        { "a.avif", kKindAvif, "AVIF" },
+        { "a.webp", kKindWebP, "WebP" },
+        { "a.jxl", kKindJxl, "JPEG XL" },
+    };
+    for (const auto& [name, kind, text] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ImageKindOf(name), kind);
+        EXPECT_EQ(KindText(kind), text);
+    }
 }
 
 } // namespace

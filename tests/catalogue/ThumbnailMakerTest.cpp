@@ -181,6 +181,13 @@ TEST(ThumbnailMaker, EachKindOfFileLeavesItsRecordAsExpected)
         // A TIFF/EP container keeps its kind.
         { { "raw.nef", catalogue::kKindTiff, 1000, 10, 160, 120, 3008, 2000 }, false, 160, 120, 0, 10, true, 3008, 2000,
             1, 0 },
+        // A raw keeps its kind and its metadata; its thumbnail comes from the
+        // picture loader (its smallest adequate preview, already turned), so no hint turns it.
+        { { "raw.cr2", catalogue::kKindCr2, 1000, 1, 160, 120, 3000, 2000, 1 }, false, 160, 107, 0, catalogue::kKindCr2,
+            true, 3000, 2000, 1, 1 },
+        // A phone's HEIF without Exif: no metadata, its kind and decoded size kept.
+        { { "phone.heic", catalogue::kKindHeif, 1000, 0, 0, 0, 0, 0, 0, false, true, 160, 120, 4032, 3024 }, false, 160,
+            120, 0, catalogue::kKindHeif, false, 4032, 3024, 1, 1 },
         // The reader throws: nothing taken from it, decoded instead.
         { { "throws.jpg", catalogue::kKindJpeg, 1000, 1, 160, 120, 3000, 2000, 1, true }, false, 160, 107, 0, 3, false,
             0, 0, 1, 1 },

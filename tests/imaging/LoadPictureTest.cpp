@@ -47,7 +47,9 @@ TEST(LoadPicture, ChoosesTheDecoderByContentOrByName)
         { "a.dat", Content::Bmp, true, false, PictureFormat::Unknown },
         { "A.BMP", Content::Bmp, true, true, PictureFormat::Bmp },
         { "caf\xE9.bmp", Content::Bmp, false, true, PictureFormat::Bmp }, // a name that is not UTF-8
-        { "a.nef", Content::Bmp, true, false, PictureFormat::Tiff }, // raw containers are read as TIFF
+        { "a.nsk", Content::Bmp, true, false, PictureFormat::Tiff }, // the older raw container is read as TIFF
+        { "a.nef", Content::Jpeg, true, true, PictureFormat::Jpeg }, // a JPEG named as a raw stays a JPEG
+        { "a.webp", Content::Bmp, true, true, PictureFormat::Bmp }, // so does a BMP named as a WebP
         { "a.jpg", Content::Junk, false, false, PictureFormat::Unknown },
     };
     for (const LoadCase& c : cases) {

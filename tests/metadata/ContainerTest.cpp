@@ -168,8 +168,8 @@ TEST(Container, TiffExtensionsAndByteOrders)
         exiftest::ReadResult r = ReadMemory(tiff.Build().bytes, "a.tif");
         EXPECT_EQ(r.exif.Width, 300);
         EXPECT_EQ(r.exif.Height, 200);
-        // A .nef takes its size only from an Exif directory.
-        EXPECT_EQ(ReadMemory(tiff.Build().bytes, "a.nef").exif.Width, 0);
+        // A camera raw such as a .nef takes the largest size its directories declare (its sensor's).
+        EXPECT_EQ(ReadMemory(tiff.Build().bytes, "a.nef").exif.Width, 300);
     }
 }
 

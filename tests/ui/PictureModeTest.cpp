@@ -22,6 +22,7 @@
 #include "imaging/ImageIO.h"
 #include "imaging/JpegEncode.h"
 #include "imaging/ui/PictureView.h"
+#include "support/ModernFixtures.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestSupport.h"
 
@@ -209,6 +210,27 @@ TEST_F(PictureMode, PictureCommandsFollowTheViewThePictureAndTheFile)
 
     form->N5Click();
     EXPECT_EQ(enabled(), "001101");
+}
+
+TEST_F(PictureMode, ARawShowsItsLargestPreviewAndSaysSo)
+{
+    testsupport::WriteFile(File("IMG_0001.CR2"), moderntest::TiffRaw());
+    auto form = Window();
+    TMainActions& a = *form->Actions;
+    form->SelectFile(0);
+    form->Open1Click(form->DrawGrid1);
+    EXPECT_EQ(form->ImageEn1->Bitmap().Width(), 640);
+    const QString preview = QStringLiteral("プレビュー 640×480 / 1200×900");
+    EXPECT_TRUE(form->StatusBarIn->text().contains(preview)) << form->StatusBarIn->text().toStdString();
+    // Showing the file's information again (its thumbnail arriving, say) keeps the note, once.
+    form->ShowItemInfo(0);
+    EXPECT_EQ(form->StatusBarIn->text().count(preview), 1) << form->StatusBarIn->text().toStdString();
+    // The picture commands work on the preview; the JPEG-only ones stay off.
+    EXPECT_TRUE(a.N55->isEnabled());
+    EXPECT_TRUE(a.TOBI_All->isEnabled());
+    EXPECT_FALSE(a.YCbCrWarning->isEnabled());
+    form->N5Click();
+    EXPECT_FALSE(form->StatusBarIn->text().contains(preview));
 }
 
 TEST_F(PictureMode, FastPathTakesJpgAndJpegInAnyCase)
