@@ -107,7 +107,7 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
     const auto show = [&](imaging::Bitmap picture, const platform::FileIdentity& stamp) {
         const bool oriented = imaging::OrientBitmap(picture, rotation, flipped, mirrored);
         DecodedPictures->Lend(picture.ByteSize());
-        Picture->Open(std::move(picture));
+        Picture->Open(std::move(picture), { rotation & 3, flipped, mirrored });
         onScreen_ = { fileName, stamp, oriented };
         return TShownPicture::Full;
     };

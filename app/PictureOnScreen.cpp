@@ -53,11 +53,12 @@ void TPictureOnScreen::Reset()
     fileOrientation_ = {};
 }
 
-void TPictureOnScreen::Open(imaging::Bitmap picture)
+void TPictureOnScreen::Open(imaging::Bitmap picture, processing::PictureOrientation turned)
 {
     Reset();
     view_.SetBitmap(std::move(picture));
     fileOwn_ = true;
+    fileOrientation_ = turned;
 }
 
 void TPictureOnScreen::OpenPreview(imaging::Bitmap preview, int width, int height)

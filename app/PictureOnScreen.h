@@ -52,8 +52,9 @@ public:
 
     // --- Opening ---
     // A newly loaded picture in place of everything before it: no source copy,
-    // blink or preview is left, and the photo itself is shown.
-    void Open(imaging::Bitmap picture);
+    // blink or preview is left, and the photo itself is shown. `turned` is
+    // how the picture was already turned from the file's pixels.
+    void Open(imaging::Bitmap picture, processing::PictureOrientation turned = {});
     // Shows `preview`, smaller than the photo of width × height pixels, in its
     // place until Open gives the photo itself (without the view moving).
     // Nothing may draw on it: PrepareEdit first waits for the photo.

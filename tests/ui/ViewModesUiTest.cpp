@@ -120,6 +120,7 @@ TEST_F(ViewModesUi, TheYCbCrWarningIsMadeWhileTheWindowServesItsEvents)
     uitest::WaitForThumbnails(*form);
     form->SelectFile(form->IndexOfFile(photos.Folder() + "b.jpg"));
     form->Open1Click(form->DrawGrid1);
+    form->FinishPreview(); // the photo itself, not the preview of a cold opening
     ASSERT_EQ(Shown().Width(), 1600);
 
     // An event posted before the command is served while the warning is made.
