@@ -64,6 +64,9 @@ struct DecodeOptions {
     // memory for the whole picture is taken. Returning false stops the decode
     // (a failure). Ignored when the picture is reduced.
     std::function<bool(int y, const uint8_t* bgr, int width)> rows {};
+    // JPEG: a quick decode for a passing preview (the fast integer IDCT, plain
+    // chroma upsampling), a little less exact than the normal one.
+    bool quick = false;
 };
 
 // JPEG: gray, YCbCr and CMYK/YCCK files all give a 24-bit bitmap. A truncated

@@ -125,6 +125,10 @@ bool Decode(const uint8_t* data, size_t size, DecodeState& state)
         JpegScaleForBox(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height),
             scaleForTarget ? options.targetWidth : options.reduceWidth,
             scaleForTarget ? options.targetHeight : options.reduceHeight));
+    if (options.quick) {
+        cinfo.dct_method = JDCT_IFAST;
+        cinfo.do_fancy_upsampling = FALSE;
+    }
     jpeg_calc_output_dimensions(&cinfo);
     const uint64_t pixels = uint64_t(cinfo.output_width) * cinfo.output_height;
     if (pixels == 0 || pixels > kMaxPixels) {

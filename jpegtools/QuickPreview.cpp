@@ -86,6 +86,7 @@ bool LoadMpfPreview(const File& file, const std::vector<uint8_t>& head, int boxW
     imaging::DecodeOptions options;
     options.targetWidth = boxWidth;
     options.targetHeight = boxHeight;
+    options.quick = true;
     return imaging::GuardedLoad(
         out.picture, [&] { return imaging::LoadJpegMemory(best.data(), best.size(), out.picture, options); });
 }
@@ -111,6 +112,7 @@ bool LoadQuickPreview(const std::string& path, int boxWidth, int boxHeight, Quic
     imaging::DecodeOptions options;
     options.targetWidth = boxWidth;
     options.targetHeight = boxHeight;
+    options.quick = true;
     const bool ok
         = imaging::LoadWholeFile(path, out.picture, [&](const uint8_t* data, size_t size, imaging::Bitmap& b) {
               return imaging::LoadJpegMemory(data, size, b, options);
