@@ -19,6 +19,7 @@
 #include "analysis/ui/HistogramIcons.h"
 #include "analysis/ui/HistogramSize.h"
 #include "analysis/ui/QtChartCanvas.h"
+#include "imaging/ui/SavePictureDialogs.h"
 
 using namespace analysis;
 
@@ -51,13 +52,7 @@ const int kLayoutIcons[3] = { H_ONE, H_M1, H_M2 };
 const char* const kSpaceNames[4] = { "sRGB(D65)", "sRGB(C)", "AdobeRGB", "NTSC(1952)" };
 const int kSpaceValues[4] = { 0, 3, 1, 2 };
 
-const char* const kSaveFilters[5] = {
-    "JPEG Bitmap (JPG) (*.jpg)",
-    "TIFF Bitmap (TIF) (*.tif)",
-    "PaintBrush (PCX) (*.pcx)",
-    "Portable Network Graphics (PNG) (*.png)",
-    "Windows Bitmap (BMP) (*.bmp)",
-};
+// In the order of the picture save's filters (SavePictureFilters).
 const char* const kSaveExtensions[5] = { ".jpg", ".tif", ".pcx", ".png", ".bmp" };
 const TChartFormat kSaveFormats[5]
     = { TChartFormat::Jpeg, TChartFormat::Tiff, TChartFormat::Pcx, TChartFormat::Png, TChartFormat::Bmp };
@@ -443,9 +438,7 @@ void THistogramFrame::SaveImage(const QImage& image)
     QFileDialog dialog(this, QStringLiteral("ヒストグラム出力"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const char* f : kSaveFilters)
-        filters << QString::fromUtf8(f);
+    const QStringList filters = SavePictureFilters();
     dialog.setNameFilters(filters);
     const std::optional<TChartFormat> last = ChartFormatOfName(saveName_.toStdString());
     int preselected = 1;

@@ -21,14 +21,20 @@ constexpr const char* kSaveFilters[] = {
 
 } // namespace
 
+QStringList SavePictureFilters()
+{
+    QStringList filters;
+    for (const char* filter : kSaveFilters)
+        filters << QString::fromUtf8(filter);
+    return filters;
+}
+
 void PrepareSavePictureDialog(QFileDialog& dialog, const QString& folder)
 {
     dialog.setWindowTitle(QStringLiteral("名前を付けて保存"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const char* filter : kSaveFilters)
-        filters << QString::fromUtf8(filter);
+    const QStringList filters = SavePictureFilters();
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
     dialog.setDefaultSuffix(QStringLiteral("jpg"));

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "imaging/SavePicture.h"
@@ -12,6 +13,9 @@ class QFileDialog;
 class QLabel;
 class QSpinBox;
 
+// The file dialog's list of picture formats, JPEG first (the picture save and
+// the chart save offer the same five).
+QStringList SavePictureFilters();
 // Sets up a save dialog: the five formats (JPEG first), default extension
 // "jpg", starting in `folder`; it asks before a file is replaced.
 void PrepareSavePictureDialog(QFileDialog& dialog, const QString& folder);
