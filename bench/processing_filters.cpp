@@ -80,10 +80,12 @@ int main(int argc, char** argv)
                 }));
     }
     for (const int strength : { 8, 20 })
-        for (const int threads : { 1, 2 })
-            std::printf("near-pixel blur %2d, %d thread(s):          %s\n", strength, threads, Median(runs, [&] {
-                processing::NearPixelBlur(photo, out, { strength, threads });
-            }));
+        for (const bool vectors : { false, true })
+            for (const int threads : { 1, 2 })
+                std::printf("near-pixel blur %2d, %s, %d thread(s): %s\n", strength, vectors ? "vectors" : "by rows",
+                    threads, Median(runs, [&] {
+                        processing::NearPixelBlur(photo, out, { strength, threads, vectors });
+                    }));
     // The copy into `out` that both filters begin with, for reference.
     std::printf("copy of the picture:                      %s\n", Median(runs, [&] { out = photo; }));
     return 0;
