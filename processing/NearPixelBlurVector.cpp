@@ -16,6 +16,7 @@ bool BlurHasVectors()
 namespace {
 
 #define BLUR_AVX2 __attribute__((target("avx2")))
+#define BLUR_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 constexpr int kRows = 16;
 // Bytes of 16 pixels; a block is 16 steps of the 16 rows.
@@ -23,7 +24,7 @@ constexpr int kBlockBytes = 48;
 
 // The interleaving of two vectors' low or high halves, by units of 1, 2, 4
 // or 8 bytes; 256-bit vectors are two 128-bit ones side by side.
-template <int Bytes, bool High> BLUR_AVX2 inline __m128i Interleave(__m128i a, __m128i b)
+template <int Bytes, bool High> BLUR_AVX2_INLINE __m128i Interleave(__m128i a, __m128i b)
 {
     if constexpr (Bytes == 1)
         return High ? _mm_unpackhi_epi8(a, b) : _mm_unpacklo_epi8(a, b);
@@ -34,7 +35,7 @@ template <int Bytes, bool High> BLUR_AVX2 inline __m128i Interleave(__m128i a, _
     else
         return High ? _mm_unpackhi_epi64(a, b) : _mm_unpacklo_epi64(a, b);
 }
-template <int Bytes, bool High> BLUR_AVX2 inline __m256i Interleave(__m256i a, __m256i b)
+template <int Bytes, bool High> BLUR_AVX2_INLINE __m256i Interleave(__m256i a, __m256i b)
 {
     if constexpr (Bytes == 1)
         return High ? _mm256_unpackhi_epi8(a, b) : _mm256_unpacklo_epi8(a, b);
@@ -46,7 +47,7 @@ template <int Bytes, bool High> BLUR_AVX2 inline __m256i Interleave(__m256i a, _
         return High ? _mm256_unpackhi_epi64(a, b) : _mm256_unpacklo_epi64(a, b);
 }
 
-template <int Bytes, class V> BLUR_AVX2 inline void Round(const V* in, V* out)
+template <int Bytes, class V> BLUR_AVX2_INLINE void Round(const V* in, V* out)
 {
     for (int i = 0; i < 8; ++i) {
         out[2 * i] = Interleave<Bytes, false>(in[i], in[i + 8]);
@@ -58,7 +59,7 @@ template <int Bytes, class V> BLUR_AVX2 inline void Round(const V* in, V* out)
 // every in[j], in lane j. Four rounds interleave vector i with vector i + 8,
 // by bytes, then pairs, fours and eights of them; taking the inputs in
 // bit-reversed order makes that a plain transpose.
-template <class V> BLUR_AVX2 inline void Transpose(const V* in, V* out)
+template <class V> BLUR_AVX2_INLINE void Transpose(const V* in, V* out)
 {
     static constexpr int kBitReversed[16] = { 0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15 };
     V a[16], b[16];
@@ -156,15 +157,32 @@ struct Blender {
 
 // A neighbour's code: its difference from the pixel plus the strength when
 // that difference is below the strength, else 0. w is strength - v.
-BLUR_AVX2 inline __m128i Code(__m128i n, __m128i v, __m128i w, __m128i limit)
+BLUR_AVX2_INLINE __m128i Code(__m128i n, __m128i v, __m128i w, __m128i limit)
 {
     const __m128i difference = _mm_or_si128(_mm_subs_epu8(n, v), _mm_subs_epu8(v, n));
     const __m128i counts = _mm_cmpeq_epi8(_mm_min_epu8(difference, limit), difference);
     return _mm_and_si128(_mm_add_epi8(n, w), counts);
 }
 
+// The lanes whose table entry is the rule's mark, worked out by the rule.
+BLUR_AVX2 __attribute__((noinline)) __m128i ByTheRule(const BlurChanges& changes, int marked, __m128i result,
+    __m128i v, __m128i above, __m128i left, __m128i right, __m128i below)
+{
+    alignas(16) uint8_t out[16], pv[16], pa[16], pl[16], pr[16], pb[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), result);
+    _mm_store_si128(reinterpret_cast<__m128i*>(pv), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(pa), above);
+    _mm_store_si128(reinterpret_cast<__m128i*>(pl), left);
+    _mm_store_si128(reinterpret_cast<__m128i*>(pr), right);
+    _mm_store_si128(reinterpret_cast<__m128i*>(pb), below);
+    for (int j = 0; j < kRows; ++j)
+        if (marked & (1 << j))
+            out[j] = uint8_t(changes.rule(pv[j], pa[j], pl[j], pr[j], pb[j], changes.strength));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+}
+
 // The number of the unordered pair of two codes, high × (high + 1) / 2 + low, as words.
-BLUR_AVX2 inline __m256i PairNumber(const Blender& k, __m128i a, __m128i b)
+BLUR_AVX2_INLINE __m256i PairNumber(const Blender& k, __m128i a, __m128i b)
 {
     const __m256i high = _mm256_cvtepu8_epi16(_mm_max_epu8(a, b));
     const __m256i low = _mm256_cvtepu8_epi16(_mm_min_epu8(a, b));
@@ -172,7 +190,7 @@ BLUR_AVX2 inline __m256i PairNumber(const Blender& k, __m128i a, __m128i b)
 }
 
 // The sixteen blends of one channel at one step.
-BLUR_AVX2 inline __m128i Blend(const Blender& k, __m128i v, __m128i above, __m128i left, __m128i right, __m128i below)
+BLUR_AVX2_INLINE __m128i Blend(const Blender& k, __m128i v, __m128i above, __m128i left, __m128i right, __m128i below)
 {
     const __m128i w = _mm_sub_epi8(k.strength, v);
     const __m128i ca = Code(above, v, w, k.limit), cl = Code(left, v, w, k.limit);
@@ -187,19 +205,8 @@ BLUR_AVX2 inline __m128i Blend(const Blender& k, __m128i v, __m128i above, __m12
     const __m256i words = _mm256_packus_epi32(a, b);
     const __m128i change = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
     __m128i result = _mm_add_epi8(v, change);
-    if (const int marked = _mm_movemask_epi8(_mm_cmpeq_epi8(change, k.ruleMark))) {
-        alignas(16) uint8_t out[16], pv[16], pa[16], pl[16], pr[16], pb[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(out), result);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pv), v);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pa), above);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pl), left);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pr), right);
-        _mm_store_si128(reinterpret_cast<__m128i*>(pb), below);
-        for (int j = 0; j < kRows; ++j)
-            if (marked & (1 << j))
-                out[j] = uint8_t(k.changes->rule(pv[j], pa[j], pl[j], pr[j], pb[j], k.changes->strength));
-        result = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
-    }
+    if (const int marked = _mm_movemask_epi8(_mm_cmpeq_epi8(change, k.ruleMark)))
+        result = ByTheRule(*k.changes, marked, result, v, above, left, right, below);
     return result;
 }
 
@@ -208,7 +215,7 @@ BLUR_AVX2 inline __m128i Blend(const Blender& k, __m128i v, __m128i above, __m12
 // works column t - j only when that lies inside, and the others keep what
 // they read.
 template <bool Whole>
-BLUR_AVX2 inline void BlockSteps(const Blender& k, int t0, int first, int end, const uint8_t* aboveRow,
+BLUR_AVX2_INLINE void BlockSteps(const Blender& k, int t0, int first, int end, const uint8_t* aboveRow,
     const uint8_t* belowRow, const __m128i* current, const __m128i* next, __m128i* previous, __m128i* results)
 {
     const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
