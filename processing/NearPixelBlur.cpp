@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "processing/Avx2.h"
 #include "processing/NearPixelBlurVector.h"
 #include "processing/RowProgress.h"
 #include "processing/Wavefront.h"
@@ -215,7 +216,7 @@ Result NearPixelBlur(const imaging::Bitmap& in, imaging::Bitmap& out, const Near
     job.threads = params.threads;
     job.beforeRow = [&](int i) { return bar.AtRow(2 + i, 2 + i); };
     job.band = 16; // rows side by side, and few points where the threads wait for each other
-    const bool vectors = params.vectors && table && BlurHasVectors();
+    const bool vectors = params.vectors && table && HasAvx2();
     const BlurChanges changes = table ? table->ForVectors() : BlurChanges {};
     job.work = [&](int i, int count, int first, int end) {
         if (vectors && count == 16)

@@ -5,18 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "processing/Avx2.h"
+
 namespace processing {
 
-bool BlurHasVectors()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 namespace {
-
-#define BLUR_AVX2 __attribute__((target("avx2")))
-#define BLUR_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 constexpr int kRows = 16;
 // Bytes of 16 pixels; a block is 16 steps of the 16 rows.
@@ -24,7 +17,7 @@ constexpr int kBlockBytes = 48;
 
 // The interleaving of two vectors' low or high halves, by units of 1, 2, 4
 // or 8 bytes; 256-bit vectors are two 128-bit ones side by side.
-template <int Bytes, bool High> BLUR_AVX2_INLINE __m128i Interleave(__m128i a, __m128i b)
+template <int Bytes, bool High> PROCESSING_AVX2_INLINE __m128i Interleave(__m128i a, __m128i b)
 {
     if constexpr (Bytes == 1)
         return High ? _mm_unpackhi_epi8(a, b) : _mm_unpacklo_epi8(a, b);
@@ -35,7 +28,7 @@ template <int Bytes, bool High> BLUR_AVX2_INLINE __m128i Interleave(__m128i a, _
     else
         return High ? _mm_unpackhi_epi64(a, b) : _mm_unpacklo_epi64(a, b);
 }
-template <int Bytes, bool High> BLUR_AVX2_INLINE __m256i Interleave(__m256i a, __m256i b)
+template <int Bytes, bool High> PROCESSING_AVX2_INLINE __m256i Interleave(__m256i a, __m256i b)
 {
     if constexpr (Bytes == 1)
         return High ? _mm256_unpackhi_epi8(a, b) : _mm256_unpacklo_epi8(a, b);
@@ -47,7 +40,7 @@ template <int Bytes, bool High> BLUR_AVX2_INLINE __m256i Interleave(__m256i a, _
         return High ? _mm256_unpackhi_epi64(a, b) : _mm256_unpacklo_epi64(a, b);
 }
 
-template <int Bytes, class V> BLUR_AVX2_INLINE void Round(const V* in, V* out)
+template <int Bytes, class V> PROCESSING_AVX2_INLINE void Round(const V* in, V* out)
 {
     for (int i = 0; i < 8; ++i) {
         out[2 * i] = Interleave<Bytes, false>(in[i], in[i + 8]);
@@ -59,7 +52,7 @@ template <int Bytes, class V> BLUR_AVX2_INLINE void Round(const V* in, V* out)
 // every in[j], in lane j. Four rounds interleave vector i with vector i + 8,
 // by bytes, then pairs, fours and eights of them; taking the inputs in
 // bit-reversed order makes that a plain transpose.
-template <class V> BLUR_AVX2_INLINE void Transpose(const V* in, V* out)
+template <class V> PROCESSING_AVX2_INLINE void Transpose(const V* in, V* out)
 {
     static constexpr int kBitReversed[16] = { 0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15 };
     V a[16], b[16];
@@ -92,7 +85,7 @@ struct BlockPlace {
 
 // Reads a block: s[3 × i + c] holds channel c at step t0 + i of every row.
 // Bytes 0-31 of the rows are turned over two halves at a time, 32-47 alone.
-BLUR_AVX2 void LoadBlock(const BlockPlace& place, __m128i* s)
+PROCESSING_AVX2 void LoadBlock(const BlockPlace& place, __m128i* s)
 {
     __m256i wide[kRows], wideOut[kRows];
     __m128i narrow[kRows];
@@ -120,7 +113,7 @@ BLUR_AVX2 void LoadBlock(const BlockPlace& place, __m128i* s)
 }
 
 // Writes a block of results laid out as LoadBlock reads it.
-BLUR_AVX2 void StoreBlock(const BlockPlace& place, const __m128i* r)
+PROCESSING_AVX2 void StoreBlock(const BlockPlace& place, const __m128i* r)
 {
     __m256i wide[kRows], wideOut[kRows];
     __m128i narrow[kRows];
@@ -157,7 +150,7 @@ struct Blender {
 
 // A neighbour's code: its difference from the pixel plus the strength when
 // that difference is below the strength, else 0. w is strength - v.
-BLUR_AVX2_INLINE __m128i Code(__m128i n, __m128i v, __m128i w, __m128i limit)
+PROCESSING_AVX2_INLINE __m128i Code(__m128i n, __m128i v, __m128i w, __m128i limit)
 {
     const __m128i difference = _mm_or_si128(_mm_subs_epu8(n, v), _mm_subs_epu8(v, n));
     const __m128i counts = _mm_cmpeq_epi8(_mm_min_epu8(difference, limit), difference);
@@ -165,7 +158,7 @@ BLUR_AVX2_INLINE __m128i Code(__m128i n, __m128i v, __m128i w, __m128i limit)
 }
 
 // The lanes whose table entry is the rule's mark, worked out by the rule.
-BLUR_AVX2 __attribute__((noinline)) __m128i ByTheRule(const BlurChanges& changes, int marked, __m128i result,
+PROCESSING_AVX2 __attribute__((noinline)) __m128i ByTheRule(const BlurChanges& changes, int marked, __m128i result,
     __m128i v, __m128i above, __m128i left, __m128i right, __m128i below)
 {
     alignas(16) uint8_t out[16], pv[16], pa[16], pl[16], pr[16], pb[16];
@@ -182,7 +175,7 @@ BLUR_AVX2 __attribute__((noinline)) __m128i ByTheRule(const BlurChanges& changes
 }
 
 // The number of the unordered pair of two codes, high × (high + 1) / 2 + low, as words.
-BLUR_AVX2_INLINE __m256i PairNumber(const Blender& k, __m128i a, __m128i b)
+PROCESSING_AVX2_INLINE __m256i PairNumber(const Blender& k, __m128i a, __m128i b)
 {
     const __m256i high = _mm256_cvtepu8_epi16(_mm_max_epu8(a, b));
     const __m256i low = _mm256_cvtepu8_epi16(_mm_min_epu8(a, b));
@@ -190,7 +183,8 @@ BLUR_AVX2_INLINE __m256i PairNumber(const Blender& k, __m128i a, __m128i b)
 }
 
 // The sixteen blends of one channel at one step.
-BLUR_AVX2_INLINE __m128i Blend(const Blender& k, __m128i v, __m128i above, __m128i left, __m128i right, __m128i below)
+PROCESSING_AVX2_INLINE __m128i Blend(
+    const Blender& k, __m128i v, __m128i above, __m128i left, __m128i right, __m128i below)
 {
     const __m128i w = _mm_sub_epi8(k.strength, v);
     const __m128i ca = Code(above, v, w, k.limit), cl = Code(left, v, w, k.limit);
@@ -215,7 +209,7 @@ BLUR_AVX2_INLINE __m128i Blend(const Blender& k, __m128i v, __m128i above, __m12
 // works column t - j only when that lies inside, and the others keep what
 // they read.
 template <bool Whole>
-BLUR_AVX2_INLINE void BlockSteps(const Blender& k, int t0, int first, int end, const uint8_t* aboveRow,
+PROCESSING_AVX2_INLINE void BlockSteps(const Blender& k, int t0, int first, int end, const uint8_t* aboveRow,
     const uint8_t* belowRow, const __m128i* current, const __m128i* next, __m128i* previous, __m128i* results)
 {
     const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -246,7 +240,7 @@ BLUR_AVX2_INLINE void BlockSteps(const Blender& k, int t0, int first, int end, c
 
 } // namespace
 
-BLUR_AVX2 void BlurSixteenRows(uint8_t* top, size_t stride, int first, int end, const BlurChanges& changes)
+PROCESSING_AVX2 void BlurSixteenRows(uint8_t* top, size_t stride, int first, int end, const BlurChanges& changes)
 {
     const Blender k { reinterpret_cast<const int*>(changes.changes), _mm_set1_epi8(char(changes.strength - 1)),
         _mm_set1_epi8(char(changes.strength)), _mm256_set1_epi16(1), _mm256_set1_epi32(1 << 16 | changes.pairs),

@@ -25,9 +25,6 @@ struct BlurChanges {
     int (*rule)(int v, int above, int left, int right, int below, int strength) = nullptr;
 };
 
-// Whether the processor runs BlurSixteenRows.
-bool BlurHasVectors();
-
 // Works columns [first, end) of the 16 rows from `top` on (`stride` bytes
 // apart, 3 bytes a pixel) in place, reading the row above and the row below
 // them; first is at least 1 and end at most the width less 1.

@@ -5,19 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "processing/Avx2.h"
+
 namespace processing {
 
-bool NoiseHasVectors()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 namespace {
-
-#define NOISE_AVX2 __attribute__((target("avx2")))
-#define NOISE_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-#define NOISE_AVX2_LAMBDA __attribute__((target("avx2"), always_inline))
 
 constexpr int kRows = 16;
 
@@ -27,7 +19,7 @@ struct Lanes {
 };
 
 // Every lane moved to the next row; row 0 takes `first`.
-NOISE_AVX2_INLINE Lanes NextRow(const Lanes& v, __m256i first)
+PROCESSING_AVX2_INLINE Lanes NextRow(const Lanes& v, __m256i first)
 {
     const __m256i rotate = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
     const __m256i low = _mm256_permutevar8x32_epi32(v.low, rotate);
@@ -36,7 +28,7 @@ NOISE_AVX2_INLINE Lanes NextRow(const Lanes& v, __m256i first)
 }
 
 // The mean of two bytes, halves to the even value.
-NOISE_AVX2_INLINE __m256i Mean2(__m256i a, __m256i b)
+PROCESSING_AVX2_INLINE __m256i Mean2(__m256i a, __m256i b)
 {
     const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
     const __m256i down = _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd);
@@ -44,7 +36,7 @@ NOISE_AVX2_INLINE __m256i Mean2(__m256i a, __m256i b)
 }
 
 // The mean of three bytes, rounded: (a + b + c + 1) / 3 as a multiply, exact up to 767.
-NOISE_AVX2_INLINE __m256i Mean3(__m256i a, __m256i b, __m256i c)
+PROCESSING_AVX2_INLINE __m256i Mean3(__m256i a, __m256i b, __m256i c)
 {
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), third = _mm256_set1_epi16(21846);
     const __m256i low = _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero)),
@@ -64,7 +56,7 @@ template <bool Forward> struct Pass {
 
     // The other byte of a lane, which belongs to the pixel of the column
     // before: that pixel's result of the step before.
-    static NOISE_AVX2_INLINE __m256i Beside(__m256i before)
+    static PROCESSING_AVX2_INLINE __m256i Beside(__m256i before)
     {
         return Forward ? _mm256_srli_epi32(before, 24) : _mm256_slli_epi32(before, 24);
     }
@@ -72,7 +64,7 @@ template <bool Forward> struct Pass {
     // One lane half's new four bytes: a working lane's pixel, replaced when
     // hot, with the byte beside it from the step before (what `v` holds there
     // may be older); a lane that does not work keeps what it read.
-    static NOISE_AVX2_INLINE __m256i Work(
+    static PROCESSING_AVX2_INLINE __m256i Work(
         __m256i v, __m256i dark, __m256i previousRow, __m256i previousColumn, __m256i threshold, __m256i active)
     {
         const __m256i pixel = _mm256_set1_epi32(kPixelBytes);
@@ -85,13 +77,13 @@ template <bool Forward> struct Pass {
 };
 
 // Lane offsets from a step's base: row j, a column behind per row.
-NOISE_AVX2_INLINE __m256i LaneOffsets(__m256i rows, ptrdiff_t rowStep, ptrdiff_t pixelStep)
+PROCESSING_AVX2_INLINE __m256i LaneOffsets(__m256i rows, ptrdiff_t rowStep, ptrdiff_t pixelStep)
 {
     return _mm256_mullo_epi32(rows, _mm256_set1_epi32(int(rowStep - pixelStep)));
 }
 
 // Four bytes at p in every lane.
-NOISE_AVX2_INLINE __m256i Broadcast(const uint8_t* p)
+PROCESSING_AVX2_INLINE __m256i Broadcast(const uint8_t* p)
 {
     int32_t value;
     std::memcpy(&value, p, 4);
@@ -99,17 +91,17 @@ NOISE_AVX2_INLINE __m256i Broadcast(const uint8_t* p)
 }
 
 // Whether lane j's column t - j lies in [t - from, t - to): j <= from and j > to.
-NOISE_AVX2_INLINE __m256i Within(__m256i rows, __m256i from, __m256i to)
+PROCESSING_AVX2_INLINE __m256i Within(__m256i rows, __m256i from, __m256i to)
 {
     return _mm256_andnot_si256(_mm256_cmpgt_epi32(rows, from), _mm256_cmpgt_epi32(rows, to));
 }
 
-NOISE_AVX2_INLINE __m256i Gather(const uint8_t* p, __m256i offsets, __m256i mask)
+PROCESSING_AVX2_INLINE __m256i Gather(const uint8_t* p, __m256i offsets, __m256i mask)
 {
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(p), offsets, mask, 1);
 }
 
-template <bool Forward> NOISE_AVX2 void Run(const PassLayout& layout, int row, int first, int end)
+template <bool Forward> PROCESSING_AVX2 void Run(const PassLayout& layout, int row, int first, int end)
 {
     using P = Pass<Forward>;
     uint8_t* origin = layout.origin + row * layout.rowStep + P::kLaneStart;
@@ -130,7 +122,8 @@ template <bool Forward> NOISE_AVX2 void Run(const PassLayout& layout, int row, i
     const uint8_t* rowBefore = origin - layout.rowStep;
     // A step's pixels are read a step ahead, before the step before writes
     // the bytes beside them, so the reads need not wait for those writes.
-    const auto lanesRead = [&](int t) NOISE_AVX2_LAMBDA {
+    const auto lanesRead = [&](int t) __attribute__((target("avx2"), always_inline))
+    {
         const __m256i from = _mm256_set1_epi32(t - first + 1), to = _mm256_set1_epi32(t - end);
         uint8_t* base = origin + t * P::kPixelStep;
         return Lanes { Gather(base, at.low, Within(rowsLow, from, to)),

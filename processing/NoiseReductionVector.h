@@ -12,9 +12,6 @@
 
 namespace processing {
 
-// Whether the processor runs NoiseSixteenRows.
-bool NoiseHasVectors();
-
 // Where a pass's rows and columns lie: the pass works in its own order, row i
 // and column c of that order being the pixel at origin + i × rowStep +
 // c × pixelStep (forward: rows downwards and columns to the right; backward:
