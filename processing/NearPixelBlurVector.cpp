@@ -92,14 +92,15 @@ PROCESSING_AVX2 void LoadBlock(const BlockPlace& place, __m128i* s)
     const bool whole = place.Whole();
     for (int j = 0; j < kRows; ++j) {
         alignas(32) uint8_t buffer[kBlockBytes];
-        const uint8_t* from = place.At(j, place.t0 - j);
-        if (!whole) {
+        const uint8_t* from = buffer;
+        if (whole) {
+            from = place.At(j, place.t0 - j);
+        } else {
             std::memset(buffer, 0, sizeof buffer);
             int a = 0, b = 0;
             place.Span(j, a, b);
             if (a < b)
                 std::memcpy(buffer + 3 * (a - (place.t0 - j)), place.At(j, a), size_t(3 * (b - a)));
-            from = buffer;
         }
         wide[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         narrow[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
