@@ -73,17 +73,20 @@ int main(int argc, char** argv)
     imaging::Bitmap out;
     for (const int perMille : { 1, 1000 }) {
         const imaging::Bitmap dark = Dark(w, h, perMille);
-        for (const int threads : { 1, 2 })
-            std::printf(
-                "noise reduction, %5.1f %% hot, %d thread(s): %s\n", perMille / 10.0, threads, Median(runs, [&] {
-                    processing::NoiseReduction(photo, out, { &dark, 8, threads });
-                }));
+        for (const bool vectors : { false, true })
+            for (const int threads : { 1, 2 })
+                std::printf("noise reduction, %5.1f %% hot, %s, %d thread(s): %s\n", perMille / 10.0,
+                    vectors ? "vectors" : "by rows", threads, Median(runs, [&] {
+                        processing::NoiseReduction(photo, out, { &dark, 8, threads, vectors });
+                    }));
     }
     for (const int strength : { 8, 20 })
-        for (const int threads : { 1, 2 })
-            std::printf("near-pixel blur %2d, %d thread(s):          %s\n", strength, threads, Median(runs, [&] {
-                processing::NearPixelBlur(photo, out, { strength, threads });
-            }));
+        for (const bool vectors : { false, true })
+            for (const int threads : { 1, 2 })
+                std::printf("near-pixel blur %2d, %s, %d thread(s): %s\n", strength, vectors ? "vectors" : "by rows",
+                    threads, Median(runs, [&] {
+                        processing::NearPixelBlur(photo, out, { strength, threads, vectors });
+                    }));
     // The copy into `out` that both filters begin with, for reference.
     std::printf("copy of the picture:                      %s\n", Median(runs, [&] { out = photo; }));
     return 0;

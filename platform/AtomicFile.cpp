@@ -104,8 +104,21 @@ bool AtomicFile::Put(const void* data, size_t size, const uint64_t* offset)
         p += n;
         size -= static_cast<size_t>(n);
         at += static_cast<uint64_t>(n);
+        StartWriteBack(static_cast<size_t>(n));
     }
     return true;
+}
+
+void AtomicFile::StartWriteBack(size_t written)
+{
+    // Hands what was written so far to the disk in the background every few
+    // megabytes, so the flush at the end waits for the last stretch only.
+    constexpr size_t kWriteBackBytes = size_t(8) << 20;
+    unflushed_ += written;
+    if (!durable_ || unflushed_ < kWriteBackBytes)
+        return;
+    unflushed_ = 0;
+    ::sync_file_range(temp_->Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool AtomicFile::Write(const void* data, size_t size)

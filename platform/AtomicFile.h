@@ -67,11 +67,13 @@ private:
     // Writes all of the bytes, at the file's position or at *offset.
     bool Put(const void* data, size_t size, const uint64_t* offset);
     void Fail(const std::string& what, int err);
+    void StartWriteBack(size_t written);
     std::string target_;
     std::string error_;
     int errorCode_ = 0;
     std::optional<TempFile> temp_;
     unsigned mode_ = 0;
+    size_t unflushed_ = 0; // bytes written since the disk was last asked to take them
     bool failed_ = false;
     bool flushed_ = false;
     bool durable_ = true;

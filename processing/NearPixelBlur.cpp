@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "processing/Avx2.h"
+#include "processing/NearPixelBlurVector.h"
 #include "processing/RowProgress.h"
 #include "processing/Wavefront.h"
 
@@ -48,55 +50,75 @@ int BlendByTheRule(int v, int above, int left, int right, int below)
     return int(std::nearbyint(std::log((e[size_t(v)] + sum / count) / 2)));
 }
 
+// The blend by the rule, of the neighbours that count at the strength.
+int BlendCounted(int v, int above, int left, int right, int below, int strength)
+{
+    const auto counted = [&](int n) { return std::abs(n - v) < strength ? n : kAbsent; };
+    return BlendByTheRule(v, counted(above), counted(left), counted(right), counted(below));
+}
+
 // What a blend changes depends only on the counted neighbours' differences
 // d = n - v from the pixel: ln((e^v + (e^n1 + ... + e^nk) / k) / 2) is
-// v + ln((1 + (e^d1 + ... + e^dk) / k) / 2). The table holds the rounded
-// second term for every combination of the four neighbours' codes (0 for a
-// neighbour that does not count, d + strength otherwise), so a blend is one
-// look-up; the index is a sum of four smaller look-ups, one per neighbour, by
-// its value less the pixel's. The rule's double arithmetic is off the exact value by far less
-// than 1e-12; where the term lies within 1e-9 of a half, and only there, its
-// rounding could go either way, so those entries send the pixel to the rule.
+// v + ln((1 + (e^d1 + ... + e^dk) / k) / 2), and not on their order. The
+// table holds the rounded second term for every combination of the
+// neighbours' codes (0 for a neighbour that does not count, d + strength
+// otherwise), by the unordered pair of the above and left codes and the
+// unordered pair of the right and below codes, so a blend is one look-up
+// (at strength 20, 820 × 820 bytes). The rule's double arithmetic is off the
+// exact value by far less than 1e-12; where the term lies within 1e-9 of a
+// half, and only there, its rounding could go either way, so those entries
+// send the pixel to the rule.
 class ChangeTable {
 public:
     explicit ChangeTable(int strength)
         : strength_(strength)
         , codes_(unsigned(2 * strength))
-        , changes_(size_t(codes_) * codes_ * codes_ * codes_)
+        , pairs_(codes_ * (codes_ + 1) / 2)
+        , pairOf_(size_t(codes_) * codes_)
+        , changes_(size_t(pairs_) * pairs_ + 3) // the vector form reads 4 bytes an entry
     {
-        // Each neighbour's code times its place's weight in the index, by d + 255.
-        for (int d = -255; d <= 255; ++d) {
-            const unsigned code = std::abs(d) < strength ? unsigned(d + strength) : 0u;
-            for (int place = 0; place < 4; ++place)
-                weights_[size_t(place)][size_t(d + 255)] = code * unsigned(std::pow(codes_, 3 - place));
-        }
+        for (int d = -255; d <= 255; ++d)
+            codeOf_[size_t(d + 255)] = std::abs(d) < strength ? uint8_t(d + strength) : 0;
+        for (unsigned a = 0; a < codes_; ++a)
+            for (unsigned b = 0; b < codes_; ++b)
+                pairOf_[a * codes_ + b] = uint16_t(PairNumber(a, b));
         std::vector<double> expOfCode(codes_, 0.0);
         for (unsigned c = 1; c < codes_; ++c)
             expOfCode[c] = std::exp(double(int(c) - strength));
-        // Each set of codes once, then every order of it.
+        // Each set of codes once, then every way of splitting it into two pairs.
         std::array<unsigned, 4> c {};
         for (c[0] = 0; c[0] < codes_; ++c[0])
             for (c[1] = c[0]; c[1] < codes_; ++c[1])
                 for (c[2] = c[1]; c[2] < codes_; ++c[2])
                     for (c[3] = c[2]; c[3] < codes_; ++c[3]) {
                         const int8_t change = ChangeOf(c, expOfCode);
-                        std::array<unsigned, 4> order = c;
-                        do
-                            changes_[((size_t(order[0]) * codes_ + order[1]) * codes_ + order[2]) * codes_ + order[3]]
-                                = change;
-                        while (std::next_permutation(order.begin(), order.end()));
+                        for (const auto& [p, q, r, s] :
+                            { std::array { 0, 1, 2, 3 }, std::array { 0, 2, 1, 3 }, std::array { 0, 3, 1, 2 } }) {
+                            const size_t one = PairNumber(c[size_t(p)], c[size_t(q)]);
+                            const size_t other = PairNumber(c[size_t(r)], c[size_t(s)]);
+                            changes_[one * pairs_ + other] = change;
+                            changes_[other * pairs_ + one] = change;
+                        }
                     }
     }
     int Strength() const { return strength_; }
+    BlurChanges ForVectors() const { return { changes_.data(), int(pairs_), strength_, kByTheRule, &BlendCounted }; }
     // The change for a pixel of value v and its neighbours' values, or kByTheRule.
     int8_t ChangeFor(int v, int above, int left, int right, int below) const
     {
-        const size_t at = size_t(255 - v);
-        return changes_[weights_[0][at + size_t(above)] + weights_[1][at + size_t(left)]
-            + weights_[2][at + size_t(right)] + weights_[3][at + size_t(below)]];
+        const uint8_t* code = codeOf_.data() + (255 - v);
+        const size_t upper = pairOf_[code[above] * codes_ + code[left]];
+        const size_t lower = pairOf_[code[right] * codes_ + code[below]];
+        return changes_[upper * pairs_ + lower];
     }
 
 private:
+    // Unordered pairs of codes are numbered high × (high + 1) / 2 + low.
+    static unsigned PairNumber(unsigned a, unsigned b)
+    {
+        const unsigned high = std::max(a, b), low = std::min(a, b);
+        return high * (high + 1) / 2 + low;
+    }
     static int8_t ChangeOf(const std::array<unsigned, 4>& c, const std::vector<double>& expOfCode)
     {
         double sum = 0;
@@ -114,8 +136,10 @@ private:
     }
     int strength_;
     unsigned codes_;
-    std::array<std::array<uint32_t, 511>, 4> weights_ {};
-    std::vector<int8_t> changes_;
+    unsigned pairs_;
+    std::array<uint8_t, 511> codeOf_ {}; // by d + 255
+    std::vector<uint16_t> pairOf_; // by code × codes + code
+    std::vector<int8_t> changes_; // by pair × pairs + pair
 };
 
 // The change table for a strength, made on first use and kept for the next
@@ -138,8 +162,7 @@ inline uint8_t Blend(int v, int above, int left, int right, int below, int stren
     const int8_t change = table ? table->ChangeFor(v, above, left, right, below) : kByTheRule;
     if (change != kByTheRule)
         return uint8_t(v + change);
-    const auto counted = [&](int n) { return std::abs(n - v) < strength ? n : kAbsent; };
-    return uint8_t(BlendByTheRule(v, counted(above), counted(left), counted(right), counted(below)));
+    return uint8_t(BlendCounted(v, above, left, right, below, strength));
 }
 
 // Works columns [first, end) of `count` rows from y on, in place. The rows go
@@ -193,8 +216,13 @@ Result NearPixelBlur(const imaging::Bitmap& in, imaging::Bitmap& out, const Near
     job.threads = params.threads;
     job.beforeRow = [&](int i) { return bar.AtRow(2 + i, 2 + i); };
     job.band = 16; // rows side by side, and few points where the threads wait for each other
+    const bool vectors = params.vectors && table && HasAvx2();
+    const BlurChanges changes = table ? table->ForVectors() : BlurChanges {};
     job.work = [&](int i, int count, int first, int end) {
-        BlurBand(out, 2 + i, count, 2 + first, 2 + end, s, table.get());
+        if (vectors && count == 16)
+            BlurSixteenRows(out.Row(2 + i), size_t(out.Stride()), 2 + first, 2 + end, changes);
+        else
+            BlurBand(out, 2 + i, count, 2 + first, 2 + end, s, table.get());
     };
     if (!RunWavefront(job))
         return { Outcome::Cancelled, {} };

@@ -20,6 +20,7 @@ namespace processing {
 struct NearPixelBlurParams {
     int strength = 8; // 0 to 20 in the dialog; 0 and 1 change nothing
     int threads = 2; // 1 or 2: the rows run as a wavefront on two threads
+    bool vectors = true; // sixteen rows at a time through AVX2 where the processor has it (the same bytes)
 };
 
 // `in` and `out` may be the same bitmap (the work is in place then); otherwise

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "processing/Avx2.h"
+#include "processing/NoiseReductionVector.h"
 #include "processing/RowProgress.h"
 #include "processing/Wavefront.h"
 
@@ -88,6 +90,20 @@ void BackwardStretch(uint8_t* row, const uint8_t* below, const uint8_t* dark, in
     }
 }
 
+// Whether pixels [a, b) of the dark frame's rows [top, top + 16) hold hot
+// pixels in enough runs of kChunk for the vector form to pay: the row form
+// passes over a run without one at a glance, and is slower than the vector
+// form only where more than about a third of the runs have one. Two of the
+// rows stand for all of them, so the look costs little beside the work.
+bool DenselyHot(const imaging::Bitmap& dark, int top, int a, int b, uint8_t t)
+{
+    int runs = 0, hot = 0;
+    for (int y = top; y < top + kBandRows; y += kBandRows / 2)
+        for (int x0 = a; x0 < b; x0 += kChunk, ++runs)
+            hot += AnyAbove(dark.Row(y) + 3 * x0, 3 * (std::min(b, x0 + kChunk) - x0), t);
+    return 8 * hot >= 3 * runs;
+}
+
 } // namespace
 
 Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const NoiseReductionParams& params,
@@ -114,7 +130,15 @@ Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const Noi
     job.beforeRow = [&](int y) { return bar.AtRow(y, y); };
     job.band = kBandRows;
     // Row by row within a band: each row then finds the one above done to `end`.
+    // Sixteen rows at once where the processor has AVX2 and the band lies below row 2.
+    const bool vectors = params.vectors && HasAvx2() && w >= 4;
+    PassLayout layout { out.Row(0), dark->Row(0), out.Stride(), dark->Stride(), true, t };
     job.work = [&](int firstRow, int count, int first, int end) {
+        if (vectors && count == kBandRows && firstRow >= 3 && end > 3
+            && DenselyHot(*dark, firstRow, std::max(first, 3), end, t)) {
+            NoiseSixteenRows(layout, firstRow, std::max(first, 3), end);
+            return;
+        }
         for (int y = std::max(firstRow, 3); y < firstRow + count; ++y)
             ForwardStretch(out.Row(y), out.Row(y - 1), dark->Row(y), std::max(first, 3), end, t);
     };
@@ -124,7 +148,15 @@ Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const Noi
     // Pass 2, from the bottom-right backwards: the last two rows and columns stay.
     // Row i of the job is picture row h - 1 - i, column c is x = w - 1 - c.
     job.beforeRow = [&](int i) { return bar.AtRow(h - 1 - i, h + 1 + i); };
+    layout = { out.Row(h - 1) + 3 * (w - 1), dark->Row(h - 1) + 3 * (w - 1), -ptrdiff_t(out.Stride()),
+        -ptrdiff_t(dark->Stride()), false, t };
     job.work = [&](int firstRow, int count, int first, int end) {
+        // Job rows 0 and 1 and columns 0 and 1 are the last two rows and columns, which stay.
+        if (vectors && count == kBandRows && firstRow >= 2 && end > 2
+            && DenselyHot(*dark, h - firstRow - kBandRows, w - end, w - std::max(first, 2), t)) {
+            NoiseSixteenRows(layout, firstRow, std::max(first, 2), end);
+            return;
+        }
         for (int i = firstRow; i < firstRow + count; ++i)
             if (const int y = h - 1 - i; y < h - 2)
                 BackwardStretch(out.Row(y), out.Row(y + 1), dark->Row(y), w - end, std::min(w - first, w - 2), t);

@@ -22,6 +22,7 @@ struct NoiseReductionParams {
     const imaging::Bitmap* darkFrame = nullptr; // 24-bit, the picture's size
     int threshold = 8; // 0 to 255; 255 changes nothing
     int threads = 2; // 1 or 2: the passes run as a wavefront on two threads
+    bool vectors = true; // sixteen rows at a time through AVX2 where the processor has it (the same bytes)
 };
 
 // `in` and `out` may be the same bitmap (the work is in place then); otherwise

@@ -2,17 +2,9 @@
 
 #include <immintrin.h>
 
+#include "processing/Avx2.h"
+
 namespace processing {
-
-namespace {
-
-bool HaveAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-} // namespace
 
 YccCorrector::YccCorrector(const CorrectionParams& p)
     : params_(p)
@@ -38,7 +30,7 @@ YccCorrector::YccCorrector(const CorrectionParams& p)
 
 void YccCorrector::Row(const uint8_t* ycc, uint8_t* bgr, int width) const
 {
-    if (HaveAvx2())
+    if (HasAvx2())
         RowAvx2(ycc, bgr, width);
     else
         RowPlain(ycc, bgr, width);

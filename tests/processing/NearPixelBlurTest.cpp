@@ -124,6 +124,34 @@ TEST(NearPixelBlur, InPlaceOrderOnOneAndTwoThreadsMatchesTheRule)
     }
 }
 
+TEST(NearPixelBlur, VectorFormGivesTheBytesOfTheRowOrder)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2 on this processor";
+    // Widths around one block and across the two-thread stretches; heights
+    // with and without a last band of fewer than sixteen rows; a photo, pure
+    // noise, and flat areas whose neighbours nearly all count.
+    std::mt19937 random(17);
+    const auto noise = [&](int w, int h, int spread) {
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3 * w; ++x)
+                b.Row(y)[x] = uint8_t(spread >= 256 ? random() % 256 : 128 + int(random() % unsigned(spread)));
+        return b;
+    };
+    const Bitmap pictures[] = { Photo(1100, 70, 21), Photo(17, 37, 22), Photo(5, 40, 23), noise(600, 35, 256),
+        noise(531, 53, 3), noise(40, 20, 12) };
+    for (const Bitmap& picture : pictures)
+        for (const int strength : { 2, 3, 8, 13, 20 })
+            for (const int threads : { 1, 2 }) {
+                Bitmap rows, vectors;
+                ASSERT_TRUE(NearPixelBlur(picture, rows, { strength, threads, false }).Ok());
+                ASSERT_TRUE(NearPixelBlur(picture, vectors, { strength, threads, true }).Ok());
+                ASSERT_EQ(vectors, rows) << picture.Width() << "x" << picture.Height() << " strength " << strength
+                                         << ", " << threads << " threads";
+            }
+}
+
 TEST(NearPixelBlur, BordersAndCasesThatChangeNothing)
 {
     const Bitmap photo = Photo(50, 40, 5);

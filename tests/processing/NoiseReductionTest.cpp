@@ -3,6 +3,7 @@
 // the two-thread wavefront with a plain one-pass reading of the rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -146,6 +147,36 @@ TEST(NoiseReduction, WavefrontOnTwoThreadsGivesThePlainResult)
             ASSERT_TRUE(NoiseReduction(inPlace, inPlace, { &dark, 8, threads }).Ok());
             EXPECT_EQ(inPlace, expected) << percentHot << "% hot, " << threads << " threads";
         }
+    }
+}
+
+TEST(NoiseReduction, VectorFormGivesTheBytesOfTheRowOrder)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2 on this processor";
+    // Narrow and wide pictures, with and without a last band of fewer than
+    // sixteen rows, hot pixels here and there and everywhere, thresholds at
+    // both ends.
+    struct Shape {
+        int w, h, percentHot;
+    };
+    for (const Shape shape : { Shape { 4, 40, 100 }, Shape { 5, 35, 50 }, Shape { 19, 33, 100 }, Shape { 600, 52, 2 },
+             Shape { 1100, 36, 100 }, Shape { 531, 70, 40 } }) {
+        const Bitmap photo = Noise(shape.w, shape.h, unsigned(shape.w));
+        Bitmap dark = Noise(shape.w, shape.h, unsigned(shape.h));
+        std::mt19937 random(unsigned(shape.percentHot));
+        for (int y = 0; y < shape.h; ++y)
+            for (int x = 0; x < shape.w; ++x)
+                if (int(random() % 100) >= shape.percentHot)
+                    std::fill_n(dark.Row(y) + 3 * x, 3, uint8_t(0));
+        for (const int threshold : { 0, 8, 254 })
+            for (const int threads : { 1, 2 }) {
+                Bitmap rows = photo, vectors = photo;
+                ASSERT_TRUE(NoiseReduction(rows, rows, { &dark, threshold, threads, false }).Ok());
+                ASSERT_TRUE(NoiseReduction(vectors, vectors, { &dark, threshold, threads, true }).Ok());
+                ASSERT_EQ(vectors, rows) << shape.w << "x" << shape.h << ", " << shape.percentHot << "% hot, threshold "
+                                         << threshold << ", " << threads << " threads";
+            }
     }
 }
 
