@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "imaging/ExifFromTiff.h"
 #include "imaging/LoadPicture.h"
 
 namespace imaging {
@@ -148,9 +149,17 @@ void ReadPng(FileBytes& file, PictureMetadata& out)
     }
 }
 
-// The first directory's resolution and profile.
+// The Exif data a TIFF file (or a raw file built like one) keeps in its own directories, as a block.
+std::vector<uint8_t> TiffExifBlock(FileBytes& file)
+{
+    return ExifBlockFromTiff(
+        [&file](uint64_t offset, size_t size, std::vector<uint8_t>& out) { return file.Read(offset, size, out); });
+}
+
+// The first directory's resolution and profile, and the Exif data.
 void ReadTiff(FileBytes& file, PictureMetadata& out)
 {
+    out.exif = TiffExifBlock(file);
     std::vector<uint8_t> head, entries, value;
     if (!file.Read(0, 8, head))
         return;
@@ -213,6 +222,11 @@ bool ReadPictureMetadata(const std::string& path, PictureMetadata& out)
         }
         return true;
     case PictureFormat::Raw:
+        // A raw file built like a TIFF file gives its Exif data; its first
+        // directory's resolution and profile are not the preview's.
+        if (head[0] == head[1] && (head[0] == 'I' || head[0] == 'M'))
+            out.exif = TiffExifBlock(file);
+        return true;
     case PictureFormat::Heif:
     case PictureFormat::Avif:
     case PictureFormat::WebP:

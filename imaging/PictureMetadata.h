@@ -14,8 +14,9 @@ struct PictureMetadata {
     // converted, halves to even); 0 when the file records none.
     int dotsPerInchX = 0;
     int dotsPerInchY = 0;
-    // The TIFF block of the first Exif segment (JPEG APP1, PNG eXIf); empty
-    // when there is none. A TIFF file's own directories are not a block.
+    // The TIFF block of the first Exif segment (JPEG APP1, PNG eXIf), or the
+    // one gathered from a TIFF or TIFF-like raw file's own directories
+    // (imaging/ExifFromTiff); empty when there is none.
     std::vector<uint8_t> exif;
     // The embedded ICC profile (JPEG APP2 pieces joined, PNG iCCP inflated,
     // TIFF tag 34675); empty when there is none or it is damaged.
@@ -23,7 +24,8 @@ struct PictureMetadata {
 };
 
 // The format is recognised by content. False when the file cannot be read or
-// is not a JPEG, PNG, TIFF, BMP or PCX file; damaged parts are left empty.
+// is not a JPEG, PNG, TIFF, BMP, PCX or raw file (of a raw file only the Exif
+// data); damaged parts are left empty.
 bool ReadPictureMetadata(const std::string& path, PictureMetadata& out);
 
 } // namespace imaging
