@@ -48,12 +48,21 @@ QSlider* TrackBar(int maximum, int position, QGridLayout* grid, int row, QWidget
 
 } // namespace
 
+// The widest explanation kept to one line; longer ones wrap.
+constexpr int kOneLineExplanationWidth = 520;
+
 QLabel* TImageProcessDialog::Explanation(const char* text, QWidget* parent)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setWordWrap(true);
     label->setFrameShape(QFrame::StyledPanel);
     label->setMargin(6);
+    // A one-sentence explanation keeps to one line: word wrap would break it
+    // before its last characters at the width the layout first offers.
+    const int oneLine = label->fontMetrics().horizontalAdvance(label->text())
+        + 2 * (label->margin() + label->frameWidth()) + label->fontMetrics().averageCharWidth();
+    if (oneLine <= kOneLineExplanationWidth)
+        label->setMinimumWidth(oneLine);
     return label;
 }
 
