@@ -179,10 +179,16 @@ void TForm1::N55Click()
         ErrorBox(SaveFailureText(path, refusal));
         return;
     }
-    TSaveOptionsDialog optionsDialog(*imaging::SaveFormatOfPath(path), {}, this);
+    // The options of the last save are offered again.
+    imaging::SaveOptions last;
+    last.jpegQuality = SaveQuality;
+    last.dotsPerInch = SaveResolution;
+    TSaveOptionsDialog optionsDialog(*imaging::SaveFormatOfPath(path), last, this);
     if (!ExecDialog(optionsDialog))
         return;
     imaging::SaveOptions options = optionsDialog.Options();
+    SaveQuality = options.jpegQuality;
+    SaveResolution = options.dotsPerInch;
     const bool monitorPixels = Picture->Mode() == analysis::kModeColourManaged && !OutputProfileName.empty()
         && !(Picture->Displayed() == Picture->Source());
     KeepMetadata(FileNameAt(CurrentIndex()), monitorPixels ? OutputProfileName : std::string(), options);

@@ -26,6 +26,7 @@ const char* const kMainOtherKey = "Main\\Other";
 const char* const kApplicationKey = "Application";
 const char* const kCmsKey = "CMS";
 const char* const kOtherKey = "Other";
+const char* const kSaveKey = "Save";
 } // namespace
 
 void TForm1::ReadSettings()
@@ -74,6 +75,7 @@ void TForm1::ReadSettings()
     Button2Click();
     Guarded([&] { ReadCmsGroup(RegistryKey(reg, kCmsKey), *this); });
     Guarded([&] { ReadOtherGroup(RegistryKey(reg, kOtherKey), *this); });
+    Guarded([&] { ReadSaveGroup(RegistryKey(reg, kSaveKey), *this); });
 }
 
 void TForm1::ApplyWindowPlacement(const TWindowPlacement& placement, int state)
@@ -147,6 +149,10 @@ void TForm1::WriteSettings()
     Guarded([&] {
         RegistryKey key(reg, kOtherKey);
         WriteOtherGroup(key, *this);
+    });
+    Guarded([&] {
+        RegistryKey key(reg, kSaveKey);
+        WriteSaveGroup(key, *this);
     });
     Guarded([&] { THistogramFrame1->RegSave(reg); });
     Guarded([&] { TInfoFrame1->SaveSettings(reg); });

@@ -50,6 +50,20 @@ void WriteOtherGroup(RegistryKey& key, const TMainSettings& s)
     key.WriteBool("setup_SharedThumbnails", s.setup_SharedThumbnails);
 }
 
+void ReadSaveGroup(const RegistryKey& key, TMainSettings& s)
+{
+    if (const int32_t quality = key.ReadInteger("Quality"); quality >= 1 && quality <= 100)
+        s.SaveQuality = quality;
+    if (const int32_t resolution = key.ReadInteger("Resolution"); resolution >= 1 && resolution <= 65535)
+        s.SaveResolution = resolution;
+}
+
+void WriteSaveGroup(RegistryKey& key, const TMainSettings& s)
+{
+    key.WriteInteger("Quality", s.SaveQuality);
+    key.WriteInteger("Resolution", s.SaveResolution);
+}
+
 void ReadWindowGroup(const RegistryKey& key, TWindowPlacement& p)
 {
     p.complete = false;

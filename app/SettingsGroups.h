@@ -32,12 +32,18 @@ struct TMainSettings : fileops::TApplicationTable {
     bool setup_useIntel = true;
     // Thumbnails are read from and kept in the desktop's shared thumbnail cache.
     bool setup_SharedThumbnails = true;
+    // Save: the options the last saved picture was written with, offered again.
+    int32_t SaveQuality = 90; // JPEG quality, 1 to 100
+    int32_t SaveResolution = 72; // dots per inch, 1 to 65535
 };
 
 void ReadCmsGroup(const platform::RegistryKey& key, TMainSettings& s);
 void WriteCmsGroup(platform::RegistryKey& key, const TMainSettings& s);
 void ReadOtherGroup(const platform::RegistryKey& key, TMainSettings& s);
 void WriteOtherGroup(platform::RegistryKey& key, const TMainSettings& s);
+// A value out of its range keeps the initial one.
+void ReadSaveGroup(const platform::RegistryKey& key, TMainSettings& s);
+void WriteSaveGroup(platform::RegistryKey& key, const TMainSettings& s);
 
 // Main\Window: the window placement. `complete` is set only when all eight
 // positions were read, which is when the placement is applied.

@@ -64,6 +64,8 @@ TEST_F(MainFormTest, FirstStartUsesInitialValuesAndClosingWritesEveryGroup)
     EXPECT_EQ(SavedInt(saved, "Other", "setup_useIntel"), 1);
     EXPECT_EQ(SavedInt(saved, "Other", "setup_SharedThumbnails"), 1);
     EXPECT_EQ(SavedInt(saved, "CMS", "ICCMatch"), 0);
+    EXPECT_EQ(SavedInt(saved, "Save", "Quality"), 90);
+    EXPECT_EQ(SavedInt(saved, "Save", "Resolution"), 72);
     EXPECT_EQ(SavedInt(saved, "Application", "Count"), 0);
     EXPECT_EQ(SavedInt(saved, "Main\\Window", "State"), 0);
     EXPECT_NE(SavedInt(saved, "Main\\Window", "NormalRight"), INT32_MIN);
@@ -130,6 +132,18 @@ TEST_F(MainFormTest, GroupsStopAtTheFirstMissingOrMistypedNumber)
                 EXPECT_TRUE(f.EnableICM);
                 EXPECT_FALSE(f.UseWB);
                 EXPECT_EQ(f.ICCMatch, 3);
+            } },
+        { "the last save's options",
+            "[HKEY_CURRENT_USER\\Software\\Zovide\\Save]\n\"Quality\"=dword:0000004b\n\"Resolution\"=dword:0000012c\n",
+            [](TForm1& f) {
+                EXPECT_EQ(f.SaveQuality, 75);
+                EXPECT_EQ(f.SaveResolution, 300);
+            } },
+        { "save options out of range keep 90 and 72",
+            "[HKEY_CURRENT_USER\\Software\\Zovide\\Save]\n\"Quality\"=dword:00000000\n\"Resolution\"=dword:00010000\n",
+            [](TForm1& f) {
+                EXPECT_EQ(f.SaveQuality, 90);
+                EXPECT_EQ(f.SaveResolution, 72);
             } },
         { "bars hidden",
             "[HKEY_CURRENT_USER\\Software\\Zovide\\Main\\Other]\n\"StatusVisible\"=dword:00000000\n"

@@ -397,9 +397,11 @@ TEST_F(ProcessingCommands, SaveTakesTheFormatFromTheNameAndTheOptionsFromItsDial
             if (!options)
                 return false;
             optionsAsked = true;
-            EXPECT_EQ(options->Quality->value(), 90);
-            EXPECT_EQ(options->Resolution->value(), 72);
+            // The first save offers 90 and 72 dpi, every later one what the one before chose.
+            EXPECT_EQ(options->Quality->value(), &c == cases ? 90 : 85);
+            EXPECT_EQ(options->Resolution->value(), &c == cases ? 72 : 150);
             EXPECT_EQ(options->Quality->isEnabled(), c.format == imaging::PictureFormat::Jpeg);
+            options->Quality->setValue(85);
             options->Resolution->setValue(150);
             if (c.format == imaging::PictureFormat::Jpeg)
                 Shoot(*options, "save-options.png");
