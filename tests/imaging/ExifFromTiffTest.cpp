@@ -13,6 +13,7 @@
 #include "imaging/SavePicture.h"
 #include "metadata/ExifRead.h"
 #include "support/ExifBuilder.h"
+#include "support/ReadExif.h"
 #include "support/TestSupport.h"
 
 using exiftest::Bytes;
@@ -47,15 +48,6 @@ imaging::ReadFileBytes FromMemory(const Bytes& file)
     };
 }
 
-metadata::TExifData ReadExif(const std::string& path)
-{
-    metadata::TExifData exif;
-    imaging::Bitmap thumbnail;
-    metadata::PhotoshopLocator locator;
-    metadata::ReadExifData(path, thumbnail, locator, exif);
-    return exif;
-}
-
 template <class Directory> bool Has(const Directory& directory, int tag)
 {
     for (const metadata::TIFDItem& item : directory.Items)
@@ -80,7 +72,7 @@ TEST(ExifFromTiff, ASavedCopyOfATiffKeepsWhatTheCameraRecorded)
         // The block read as a TIFF structure: the camera's entries, none of the pixels'.
         const std::string blockFile = (dir.Path() / "block.tif").string();
         testsupport::WriteFile(blockFile, kept.exif);
-        const metadata::TExifData block = ReadExif(blockFile);
+        const metadata::TExifData block = exiftest::ReadExifOf(blockFile);
         EXPECT_EQ(metadata::GetMainValueText(271, block.Main), "Voviro Test");
         EXPECT_EQ(metadata::GetMainValueText(272, block.Main), "Model T");
         EXPECT_FALSE(Has(block.Main, 256));
@@ -96,7 +88,7 @@ TEST(ExifFromTiff, ASavedCopyOfATiffKeepsWhatTheCameraRecorded)
         options.exif = kept.exif;
         const std::string saved = (dir.Path() / "saved.jpg").string();
         ASSERT_TRUE(imaging::SavePicture(saved, imaging::Bitmap(30, 40), options).Ok());
-        const metadata::TExifData exif = ReadExif(saved);
+        const metadata::TExifData exif = exiftest::ReadExifOf(saved);
         EXPECT_EQ(metadata::GetMainValueText(271, exif.Main), "Voviro Test");
         EXPECT_EQ(metadata::GetMainValueText(274, exif.Main), "左上"); // Orientation 1
         EXPECT_TRUE(Has(exif.Exif, 36867));

@@ -17,6 +17,7 @@
 #include "imaging/SavePicture.h"
 #include "metadata/ExifRead.h"
 #include "support/ExifBuilder.h"
+#include "support/ReadExif.h"
 #include "support/TestSupport.h"
 
 using namespace imaging;
@@ -68,15 +69,6 @@ double MeanDifference(const Bitmap& a, const Bitmap& b)
         for (int x = 0; x < a.Width() * 3; ++x)
             sum += std::abs(a.Row(y)[x] - b.Row(y)[x]);
     return sum / (double(a.Width()) * a.Height() * 3);
-}
-
-metadata::TExifData ReadExif(const std::string& path)
-{
-    metadata::TExifData exif;
-    Bitmap thumbnail;
-    metadata::PhotoshopLocator locator;
-    metadata::ReadExifData(path, thumbnail, locator, exif);
-    return exif;
 }
 
 size_t EntryCount(const fs::path& dir)
@@ -135,7 +127,7 @@ TEST(SavePicture, EveryFormatRoundTripsPixelsResolutionExifAndProfile)
             exifFile = (dir.Path() / "png-exif.tif").string();
             testsupport::WriteFile(exifFile, kept.exif);
         }
-        const metadata::TExifData exif = ReadExif(exifFile);
+        const metadata::TExifData exif = exiftest::ReadExifOf(exifFile);
         EXPECT_EQ(metadata::GetMainValueText(271, exif.Main), "Voviro Test") << c.name;
         EXPECT_EQ(metadata::GetMainValueText(274, exif.Main), "左上") << c.name; // Orientation 1
         EXPECT_EQ(exif.Main.RotationHint, 0) << c.name;

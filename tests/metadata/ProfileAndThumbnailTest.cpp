@@ -1,5 +1,7 @@
 // FitRect, thumbnails made from whole pictures, and embedded ICC profiles.
 #include <gtest/gtest.h>
+
+#include "support/ReadExif.h"
 #include <tiffio.h>
 
 #include "imaging/ImageIO.h"
@@ -128,15 +130,6 @@ Bytes FakeProfile(size_t size, uint8_t seed)
     return bytes;
 }
 
-metadata::TExifData ReadJpeg(const std::string& path)
-{
-    metadata::TExifData exif;
-    metadata::PhotoshopLocator locator;
-    imaging::Bitmap thumbnail;
-    metadata::ReadExifData(path, thumbnail, locator, exif);
-    return exif;
-}
-
 TEST(EmbeddedProfile, ExtractTheProfileOfAJpeg)
 {
     const Bytes profile = FakeProfile(600, 3);
@@ -148,7 +141,7 @@ TEST(EmbeddedProfile, ExtractTheProfileOfAJpeg)
     const std::string path = (dir.Path() / "p.jpg").string();
     testsupport::WriteFile(path, jpeg);
 
-    const metadata::TExifData exif = ReadJpeg(path);
+    const metadata::TExifData exif = exiftest::ReadExifOf(path);
     ASSERT_EQ(exif.IccLength, static_cast<int32_t>(profile.size()));
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(metadata::ReadEmbeddedProfile(path, exif.IccOffset, exif.IccLength, bytes));
@@ -180,7 +173,7 @@ TEST(EmbeddedProfile, APieceOfASplitProfileLocatesAllPiecesInSequenceOrder)
     const std::string path = (dir.Path() / "split.jpg").string();
     testsupport::WriteFile(path, jpeg);
 
-    const metadata::TExifData exif = ReadJpeg(path);
+    const metadata::TExifData exif = exiftest::ReadExifOf(path);
     ASSERT_NE(exif.IccOffset, 0);
     // Whichever piece the reader noted, the joined profile is the same.
     const int64_t pieceOffsets[] = { exif.IccOffset, piece(0), piece(1), piece(3) };
@@ -224,7 +217,7 @@ TEST(EmbeddedProfile, PiecesMissingRepeatedOrOfAnotherProfileMakeItDamaged)
             builder.IccPart(*p.bytes, p.sequence, p.count);
         const std::string path = (dir.Path() / "damaged.jpg").string();
         testsupport::WriteFile(path, builder.Frame(8, 8).Build());
-        const metadata::TExifData exif = ReadJpeg(path);
+        const metadata::TExifData exif = exiftest::ReadExifOf(path);
         ASSERT_NE(exif.IccOffset, 0) << k.what;
         for (size_t i = 0; i < k.pieces.size(); ++i)
             EXPECT_TRUE(
