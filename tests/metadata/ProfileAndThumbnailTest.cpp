@@ -1,7 +1,5 @@
 // FitRect, thumbnails made from whole pictures, and embedded ICC profiles.
 #include <gtest/gtest.h>
-
-#include "support/ReadExif.h"
 #include <tiffio.h>
 
 #include "imaging/ImageIO.h"
@@ -9,6 +7,7 @@
 #include "metadata/ExifRead.h"
 #include "metadata/ReadFixture.h"
 #include "support/PngWriter.h"
+#include "support/ReadExif.h"
 #include "support/TestSupport.h"
 #include "support/TiffWriter.h"
 
