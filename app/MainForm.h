@@ -545,6 +545,9 @@ private:
     // the view shows it reduced) its preview, else after decoding it. A kept
     // zoom above 0 is the zoom the picture will be shown at.
     TShownPicture ShowDecoded(const std::string& fileName, int index, double keptZoom, bool allowPreview);
+    // The catalogue's thumbnail of the file at `index` as the stand-in for a
+    // photo shown width × height, when it has the photo's shape.
+    bool ThumbnailStandIn(int index, int width, int height, imaging::Bitmap& out);
     // On the window's thread after the worker decoded `path`.
     void FullPictureReady(const std::string& path);
     struct TShown {

@@ -6,6 +6,7 @@
 // on, so stepping back is as quick.
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/ui/HistogramFrame.h"
@@ -122,16 +123,31 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
     int width = 0, height = 0;
     if (allowPreview && currentJpeg_ && imaging::ReadJpegSize(fileName, width, height)) {
         const bool turned = rotation % 2 == 1;
+        const int shownWidth = turned ? height : width, shownHeight = turned ? width : height;
         const QSize area = ImageEn1->maximumViewportSize();
-        const double zoom = keptZoom > 0
-            ? keptZoom
-            : imaging::FitZoom(turned ? height : width, turned ? width : height, area.width(), area.height());
-        jpegtools::QuickPreview preview;
-        if (zoom > 0 && zoom < 100
-            && jpegtools::LoadQuickPreview(fileName, static_cast<int>(std::ceil(width * zoom / 100)),
-                static_cast<int>(std::ceil(height * zoom / 100)), preview)) {
+        const double zoom
+            = keptZoom > 0 ? keptZoom : imaging::FitZoom(shownWidth, shownHeight, area.width(), area.height());
+        const auto load = [&](jpegtools::PreviewSource source, imaging::Bitmap& out) {
+            jpegtools::QuickPreview preview;
+            if (!jpegtools::LoadQuickPreview(fileName, static_cast<int>(std::ceil(width * zoom / 100)),
+                    static_cast<int>(std::ceil(height * zoom / 100)), preview, source))
+                return false;
             imaging::OrientBitmap(preview.picture, rotation, flipped, mirrored);
-            Picture->OpenPreview(std::move(preview.picture), turned ? height : width, turned ? width : height);
+            out = std::move(preview.picture);
+            return true;
+        };
+        imaging::Bitmap standIn;
+        bool shown = false;
+        if (zoom > 0 && zoom < 100) {
+            // A held key does not wait for a decode here: a stored preview, else
+            // the file's thumbnail, so the next step is served on time.
+            if (keyRepeating_)
+                shown = load(jpegtools::PreviewSource::StoredOnly, standIn)
+                    || ThumbnailStandIn(index, shownWidth, shownHeight, standIn);
+            shown = shown || load(jpegtools::PreviewSource::StoredOrReduced, standIn);
+        }
+        if (shown) {
+            Picture->OpenPreview(std::move(standIn), shownWidth, shownHeight);
             onScreen_ = { fileName, {}, false };
             pendingFull_ = fileName;
             ChannelPl->setText(QStringLiteral("プレビュー"));
@@ -142,6 +158,21 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
         return show(std::move(picture), stamp);
     onScreen_ = { fileName, {}, false };
     return TShownPicture::Failed;
+}
+
+bool TForm1::ThumbnailStandIn(int index, int width, int height, imaging::Bitmap& out)
+{
+    int32_t offset = -1;
+    {
+        catalogue::LockedItem record(Catalogue, index);
+        offset = record->ThumbOffset;
+    }
+    if (offset == -1 || !CacheFile || !CacheFile->ReadThumbnail(offset, out) || out.Empty())
+        return false;
+    // Stored turned as the photo is shown; one of another shape (a 4:3 camera
+    // thumbnail with bars around a 3:2 photo) would stretch, so it is not taken.
+    const double across = double(out.Width()) * height, down = double(out.Height()) * width;
+    return std::abs(across - down) <= 0.02 * std::max(across, down);
 }
 
 void TForm1::FullPictureReady(const std::string& path)

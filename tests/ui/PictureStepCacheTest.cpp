@@ -120,6 +120,42 @@ TEST_F(PictureStepCache, CachedAndPreviewedPhotosGoThroughThePictureOwner)
     EXPECT_EQ(form->Picture->Source().Height(), 2400);
 }
 
+// A held key's step to a photo not decoded yet shows the file's thumbnail at
+// once, enlarged to the photo's size, and the photo then replaces it; without
+// a thumbnail the step waits for the reduced decode, as an ordinary one does.
+TEST_F(PictureStepCache, HeldKeyShowsTheThumbnailUntilThePhoto)
+{
+    WritePhotos(3, 2400, 1600);
+    auto form = Window();
+    form->SelectFile(0);
+    form->Open1Click();
+    form->FinishPreview();
+    ASSERT_EQ(QApplication::focusWidget(), form->ImageEn1);
+    PictureView& view = *form->ImageEn1;
+    for (const bool thumbnail : { true, false }) {
+        SCOPED_TRACE(thumbnail ? "with its thumbnail" : "without a thumbnail");
+        const int next = form->CurrentIndex() + 1;
+        if (!thumbnail) {
+            catalogue::LockedItem record(form->Catalogue, next);
+            record->ThumbOffset = -1;
+        }
+        form->DecodedPictures->Want({});
+        form->DecodedPictures->WaitIdle();
+        form->ForgetDecoded({});
+        uitest::TypeKey(form->ImageEn1, Qt::Key_Right, Qt::NoModifier, {}, true);
+        QApplication::processEvents(); // the held key opens once no further step waits
+        ASSERT_EQ(form->CurrentIndex(), next);
+        ASSERT_TRUE(form->PreviewShown());
+        EXPECT_EQ(form->ChannelPl->text().toStdString(), "プレビュー");
+        EXPECT_EQ(view.PictureWidth(), 2400);
+        EXPECT_EQ(view.PictureHeight(), 1600);
+        EXPECT_EQ(view.Bitmap().Width() <= 160, thumbnail) << view.Bitmap().Width();
+        WaitForPhoto(*form);
+        EXPECT_FALSE(form->Picture->ShowsPreview());
+        EXPECT_EQ(form->Picture->Source().Width(), 2400);
+    }
+}
+
 // Closing the window while the photo decodes ends cleanly, with nothing left to arrive.
 TEST_F(PictureStepCache, ClosesWhileAPhotoDecodes)
 {
