@@ -3,8 +3,10 @@
 // once and the full picture replaces it when the worker has decoded it. After
 // every opening the files on either side (the direction of travel first) are
 // decoded ahead. The shown picture goes back to the cache when the view moves
-// on, so stepping back is as quick.
+// on, so stepping back is as quick. While a key is held the steps show stored
+// previews or thumbnails and nothing is decoded; the decodes start when it stops.
 #include <QLabel>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,10 @@ void TForm1::SetupPictureCache()
         },
         imaging::PictureCache::DefaultBudget());
     THistogramFrame1->DecodedPictures = DecodedPictures.get();
+    heldKeyPause_ = new QTimer(this);
+    heldKeyPause_->setSingleShot(true);
+    heldKeyPause_->setInterval(kHeldKeyPauseMs);
+    connect(heldKeyPause_, &QTimer::timeout, this, [this] { HeldKeyStopped(); });
     // The worker announces a decoded file; the window takes it up in its own thread.
     DecodedPictures->SetOnReady([this](const std::string& path) {
         QMetaObject::invokeMethod(
@@ -51,6 +57,7 @@ void TForm1::SetupPictureCache()
 
 void TForm1::EndPictureCache()
 {
+    heldKeyPause_->stop();
     THistogramFrame1->DecodedPictures = nullptr;
     // No decode may run while the pointer the loader reaches it through is reset.
     DecodedPictures->Want({});
@@ -63,14 +70,29 @@ void TForm1::PreloadAround(int index)
     const int count = FileCount();
     if (index < 0 || index >= count)
         return;
+    if (keyRepeating_) {
+        // At key-repeat rates a photo is left before its decode could end, and
+        // a decode that cannot stop would delay the one where the key stops:
+        // nothing is decoded until no step has come for a moment.
+        DecodedPictures->Want({});
+        heldKeyPause_->start();
+        return;
+    }
     std::vector<std::string> wanted { FileNameAt(index) };
     const int ahead = index + stepDirection_, behind = index - stepDirection_;
     if (ahead >= 0 && ahead < count)
         wanted.push_back(FileNameAt(ahead));
-    // While a key is held the file just left is not wanted, so its decode is abandoned.
-    if (!keyRepeating_ && behind >= 0 && behind < count && behind != ahead)
+    if (behind >= 0 && behind < count && behind != ahead)
         wanted.push_back(FileNameAt(behind));
     DecodedPictures->Want(std::move(wanted));
+}
+
+void TForm1::HeldKeyStopped()
+{
+    keyRepeating_ = false;
+    const int i = CurrentIndex();
+    if (PictureMode() && i >= 0)
+        PreloadAround(i); // the photo behind a stand-in replaces it once decoded
 }
 
 void TForm1::ForgetDecoded(const std::string& path)
@@ -154,6 +176,9 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
             return TShownPicture::Preview;
         }
     }
+    // Without a preview the window waits for the photo itself, a key held or not.
+    if (keyRepeating_)
+        DecodedPictures->Want({ fileName });
     if (DecodedPictures->WaitFor(fileName) && DecodedPictures->Take(fileName, picture, &stamp))
         return show(std::move(picture), stamp);
     onScreen_ = { fileName, {}, false };

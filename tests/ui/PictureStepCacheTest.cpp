@@ -121,8 +121,9 @@ TEST_F(PictureStepCache, CachedAndPreviewedPhotosGoThroughThePictureOwner)
 }
 
 // A held key's step to a photo not decoded yet shows the file's thumbnail at
-// once, enlarged to the photo's size, and the photo then replaces it; without
-// a thumbnail the step waits for the reduced decode, as an ordinary one does.
+// once, enlarged to the photo's size, and decodes nothing; once the steps
+// pause the photo replaces it. Without a thumbnail the step waits for the
+// reduced decode, as an ordinary one does.
 TEST_F(PictureStepCache, HeldKeyShowsTheThumbnailUntilThePhoto)
 {
     WritePhotos(3, 2400, 1600);
@@ -150,6 +151,8 @@ TEST_F(PictureStepCache, HeldKeyShowsTheThumbnailUntilThePhoto)
         EXPECT_EQ(view.PictureWidth(), 2400);
         EXPECT_EQ(view.PictureHeight(), 1600);
         EXPECT_EQ(view.Bitmap().Width() <= 160, thumbnail) << view.Bitmap().Width();
+        EXPECT_FALSE(form->DecodedPictures->WaitFor(photos.Folder() + "p" + std::to_string(next) + ".jpg"))
+            << "nothing decodes while the key is held";
         WaitForPhoto(*form);
         EXPECT_FALSE(form->Picture->ShowsPreview());
         EXPECT_EQ(form->Picture->Source().Width(), 2400);
