@@ -546,8 +546,8 @@ private:
     // zoom above 0 is the zoom the picture will be shown at.
     TShownPicture ShowDecoded(const std::string& fileName, int index, double keptZoom, bool allowPreview);
     // The catalogue's thumbnail of the file at `index` as the stand-in for a
-    // photo shown width × height, when it has the photo's shape.
-    bool ThumbnailStandIn(int index, int width, int height, imaging::Bitmap& out);
+    // photo of width × height shown at `zoom` %, when it has the photo's shape.
+    bool ThumbnailStandIn(int index, int width, int height, double zoom, imaging::Bitmap& out);
     // No step for this long ends a held key (its last release may never come).
     static constexpr int kHeldKeyPauseMs = 250;
     QTimer* heldKeyPause_ = nullptr;

@@ -20,6 +20,7 @@
 #include "imaging/LoadPicture.h"
 #include "imaging/ModernFormats.h"
 #include "imaging/PictureCache.h"
+#include "imaging/Resample.h"
 #include "imaging/ViewGeometry.h"
 #include "imaging/ui/PictureView.h"
 #include "jpegtools/QuickPreview.h"
@@ -165,7 +166,7 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
             // the file's thumbnail, so the next step is served on time.
             if (keyRepeating_)
                 shown = load(jpegtools::PreviewSource::StoredOnly, standIn)
-                    || ThumbnailStandIn(index, shownWidth, shownHeight, standIn);
+                    || ThumbnailStandIn(index, shownWidth, shownHeight, zoom, standIn);
             shown = shown || load(jpegtools::PreviewSource::StoredOrReduced, standIn);
         }
         if (shown) {
@@ -185,7 +186,7 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
     return TShownPicture::Failed;
 }
 
-bool TForm1::ThumbnailStandIn(int index, int width, int height, imaging::Bitmap& out)
+bool TForm1::ThumbnailStandIn(int index, int width, int height, double zoom, imaging::Bitmap& out)
 {
     int32_t offset = -1;
     {
@@ -197,7 +198,14 @@ bool TForm1::ThumbnailStandIn(int index, int width, int height, imaging::Bitmap&
     // Stored turned as the photo is shown; one of another shape (a 4:3 camera
     // thumbnail with bars around a 3:2 photo) would stretch, so it is not taken.
     const double across = double(out.Width()) * height, down = double(out.Height()) * width;
-    return std::abs(across - down) <= 0.02 * std::max(across, down);
+    if (std::abs(across - down) > 0.02 * std::max(across, down))
+        return false;
+    // Enlarged smoothly to its size on screen: the view would show its pixels as blocks.
+    const int shownWidth = static_cast<int>(std::ceil(width * zoom / 100));
+    const int shownHeight = static_cast<int>(std::ceil(height * zoom / 100));
+    if (shownWidth > out.Width())
+        imaging::Resample(out, out, shownWidth, shownHeight, imaging::ResampleFilter::Triangle);
+    return true;
 }
 
 void TForm1::FullPictureReady(const std::string& path)

@@ -5,6 +5,7 @@
 // a photo decodes.
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -136,9 +137,21 @@ TEST_F(PictureStepCache, HeldKeyShowsTheThumbnailUntilThePhoto)
     for (const bool thumbnail : { true, false }) {
         SCOPED_TRACE(thumbnail ? "with its thumbnail" : "without a thumbnail");
         const int next = form->CurrentIndex() + 1;
-        if (!thumbnail) {
+        int32_t offset = -1;
+        {
             catalogue::LockedItem record(form->Catalogue, next);
-            record->ThumbOffset = -1;
+            std::swap(offset, record->ThumbOffset);
+            if (thumbnail)
+                record->ThumbOffset = offset;
+        }
+        if (thumbnail) {
+            // Pure blue, unlike any pixel near the photo's centre.
+            imaging::Bitmap mark;
+            ASSERT_TRUE(form->CacheFile->ReadThumbnail(offset, mark));
+            for (int y = 0; y < mark.Height(); ++y)
+                for (int x = 0; x < mark.Width(); ++x)
+                    std::copy_n("\xff\0\0", 3, mark.Row(y) + 3 * x);
+            ASSERT_TRUE(form->CacheFile->RewriteThumbnail(offset, mark));
         }
         form->DecodedPictures->Want({});
         form->DecodedPictures->WaitIdle();
@@ -150,7 +163,10 @@ TEST_F(PictureStepCache, HeldKeyShowsTheThumbnailUntilThePhoto)
         EXPECT_EQ(form->ChannelPl->text().toStdString(), "プレビュー");
         EXPECT_EQ(view.PictureWidth(), 2400);
         EXPECT_EQ(view.PictureHeight(), 1600);
-        EXPECT_EQ(view.Bitmap().Width() <= 160, thumbnail) << view.Bitmap().Width();
+        const imaging::Bitmap& shown = view.Bitmap();
+        EXPECT_GT(shown.Width(), 160) << "a thumbnail is enlarged to its size on screen";
+        const uint8_t* centre = shown.Row(shown.Height() / 2) + shown.Width() / 2 * 3;
+        EXPECT_EQ(centre[0] == 255 && centre[1] == 0 && centre[2] == 0, thumbnail); // blue, green, red
         EXPECT_FALSE(form->DecodedPictures->WaitFor(photos.Folder() + "p" + std::to_string(next) + ".jpg"))
             << "nothing decodes while the key is held";
         WaitForPhoto(*form);
