@@ -42,6 +42,16 @@ protected:
         return form;
     }
 
+    // The window showing the first photo itself (its preview, if any, replaced).
+    std::unique_ptr<TForm1> WindowOnFirstPhoto()
+    {
+        auto form = Window();
+        form->SelectFile(0);
+        form->Open1Click();
+        form->FinishPreview();
+        return form;
+    }
+
     static void WaitForPhoto(TForm1& form)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -60,10 +70,7 @@ protected:
 TEST_F(PictureStepCache, NextPhotoKeepsZoomAndSpotThroughItsPreview)
 {
     WritePhotos(3, 2400, 1600);
-    auto form = Window();
-    form->SelectFile(0);
-    form->Open1Click();
-    form->FinishPreview();
+    auto form = WindowOnFirstPhoto();
     PictureView& view = *form->ImageEn1;
     form->N15001Click(60);
     view.SetScrollPosition({ 300, 200 });
@@ -128,10 +135,7 @@ TEST_F(PictureStepCache, CachedAndPreviewedPhotosGoThroughThePictureOwner)
 TEST_F(PictureStepCache, HeldKeyShowsTheThumbnailUntilThePhoto)
 {
     WritePhotos(3, 2400, 1600);
-    auto form = Window();
-    form->SelectFile(0);
-    form->Open1Click();
-    form->FinishPreview();
+    auto form = WindowOnFirstPhoto();
     ASSERT_EQ(QApplication::focusWidget(), form->ImageEn1);
     PictureView& view = *form->ImageEn1;
     for (const bool thumbnail : { true, false }) {
