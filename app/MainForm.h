@@ -523,8 +523,8 @@ public:
     // Decoded pictures of the current file and its neighbours (imaging/PictureCache.h).
     std::unique_ptr<imaging::PictureCache> DecodedPictures;
     // Decodes the file at `index` first, then its neighbours, the one in the
-    // direction of the last step first (while a key is held, only that one);
-    // the rest of the cache is let go.
+    // direction of the last step first; the rest of the cache is let go. While
+    // a key is held nothing is decoded until its steps pause.
     void PreloadAround(int index);
     // Forgets what the cache holds of a changed, renamed or deleted file (empty: of every file).
     void ForgetDecoded(const std::string& path);
@@ -545,6 +545,13 @@ private:
     // the view shows it reduced) its preview, else after decoding it. A kept
     // zoom above 0 is the zoom the picture will be shown at.
     TShownPicture ShowDecoded(const std::string& fileName, int index, double keptZoom, bool allowPreview);
+    // The catalogue's thumbnail of the file at `index` as the stand-in for a
+    // photo of width × height shown at `zoom` %, when it has the photo's shape.
+    bool ThumbnailStandIn(int index, int width, int height, double zoom, imaging::Bitmap& out);
+    // No step for this long ends a held key (its last release may never come).
+    static constexpr int kHeldKeyPauseMs = 250;
+    QTimer* heldKeyPause_ = nullptr;
+    void HeldKeyStopped();
     // On the window's thread after the worker decoded `path`.
     void FullPictureReady(const std::string& path);
     struct TShown {

@@ -3,9 +3,12 @@
 // once and the full picture replaces it when the worker has decoded it. After
 // every opening the files on either side (the direction of travel first) are
 // decoded ahead. The shown picture goes back to the cache when the view moves
-// on, so stepping back is as quick.
+// on, so stepping back is as quick. While a key is held the steps show stored
+// previews or thumbnails and nothing is decoded; the decodes start when it stops.
 #include <QLabel>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/ui/HistogramFrame.h"
@@ -17,6 +20,7 @@
 #include "imaging/LoadPicture.h"
 #include "imaging/ModernFormats.h"
 #include "imaging/PictureCache.h"
+#include "imaging/Resample.h"
 #include "imaging/ViewGeometry.h"
 #include "imaging/ui/PictureView.h"
 #include "jpegtools/QuickPreview.h"
@@ -41,6 +45,10 @@ void TForm1::SetupPictureCache()
         },
         imaging::PictureCache::DefaultBudget());
     THistogramFrame1->DecodedPictures = DecodedPictures.get();
+    heldKeyPause_ = new QTimer(this);
+    heldKeyPause_->setSingleShot(true);
+    heldKeyPause_->setInterval(kHeldKeyPauseMs);
+    connect(heldKeyPause_, &QTimer::timeout, this, [this] { HeldKeyStopped(); });
     // The worker announces a decoded file; the window takes it up in its own thread.
     DecodedPictures->SetOnReady([this](const std::string& path) {
         QMetaObject::invokeMethod(
@@ -50,6 +58,7 @@ void TForm1::SetupPictureCache()
 
 void TForm1::EndPictureCache()
 {
+    heldKeyPause_->stop();
     THistogramFrame1->DecodedPictures = nullptr;
     // No decode may run while the pointer the loader reaches it through is reset.
     DecodedPictures->Want({});
@@ -62,14 +71,29 @@ void TForm1::PreloadAround(int index)
     const int count = FileCount();
     if (index < 0 || index >= count)
         return;
+    if (keyRepeating_) {
+        // At key-repeat rates a photo is left before its decode could end, and
+        // a decode that cannot stop would delay the one where the key stops:
+        // nothing is decoded until no step has come for a moment.
+        DecodedPictures->Want({});
+        heldKeyPause_->start();
+        return;
+    }
     std::vector<std::string> wanted { FileNameAt(index) };
     const int ahead = index + stepDirection_, behind = index - stepDirection_;
     if (ahead >= 0 && ahead < count)
         wanted.push_back(FileNameAt(ahead));
-    // While a key is held the file just left is not wanted, so its decode is abandoned.
-    if (!keyRepeating_ && behind >= 0 && behind < count && behind != ahead)
+    if (behind >= 0 && behind < count && behind != ahead)
         wanted.push_back(FileNameAt(behind));
     DecodedPictures->Want(std::move(wanted));
+}
+
+void TForm1::HeldKeyStopped()
+{
+    keyRepeating_ = false;
+    const int i = CurrentIndex();
+    if (PictureMode() && i >= 0)
+        PreloadAround(i); // the photo behind a stand-in replaces it once decoded
 }
 
 void TForm1::ForgetDecoded(const std::string& path)
@@ -122,26 +146,66 @@ TForm1::TShownPicture TForm1::ShowDecoded(const std::string& fileName, int index
     int width = 0, height = 0;
     if (allowPreview && currentJpeg_ && imaging::ReadJpegSize(fileName, width, height)) {
         const bool turned = rotation % 2 == 1;
+        const int shownWidth = turned ? height : width, shownHeight = turned ? width : height;
         const QSize area = ImageEn1->maximumViewportSize();
-        const double zoom = keptZoom > 0
-            ? keptZoom
-            : imaging::FitZoom(turned ? height : width, turned ? width : height, area.width(), area.height());
-        jpegtools::QuickPreview preview;
-        if (zoom > 0 && zoom < 100
-            && jpegtools::LoadQuickPreview(fileName, static_cast<int>(std::ceil(width * zoom / 100)),
-                static_cast<int>(std::ceil(height * zoom / 100)), preview)) {
+        const double zoom
+            = keptZoom > 0 ? keptZoom : imaging::FitZoom(shownWidth, shownHeight, area.width(), area.height());
+        const auto load = [&](jpegtools::PreviewSource source, imaging::Bitmap& out) {
+            jpegtools::QuickPreview preview;
+            if (!jpegtools::LoadQuickPreview(fileName, static_cast<int>(std::ceil(width * zoom / 100)),
+                    static_cast<int>(std::ceil(height * zoom / 100)), preview, source))
+                return false;
             imaging::OrientBitmap(preview.picture, rotation, flipped, mirrored);
-            Picture->OpenPreview(std::move(preview.picture), turned ? height : width, turned ? width : height);
+            out = std::move(preview.picture);
+            return true;
+        };
+        imaging::Bitmap standIn;
+        bool shown = false;
+        if (zoom > 0 && zoom < 100) {
+            // A held key does not wait for a decode here: a stored preview, else
+            // the file's thumbnail, so the next step is served on time.
+            if (keyRepeating_)
+                shown = load(jpegtools::PreviewSource::StoredOnly, standIn)
+                    || ThumbnailStandIn(index, shownWidth, shownHeight, zoom, standIn);
+            shown = shown || load(jpegtools::PreviewSource::StoredOrReduced, standIn);
+        }
+        if (shown) {
+            Picture->OpenPreview(std::move(standIn), shownWidth, shownHeight);
             onScreen_ = { fileName, {}, false };
             pendingFull_ = fileName;
             ChannelPl->setText(QStringLiteral("プレビュー"));
             return TShownPicture::Preview;
         }
     }
+    // Without a preview the window waits for the photo itself, a key held or not.
+    if (keyRepeating_)
+        DecodedPictures->Want({ fileName });
     if (DecodedPictures->WaitFor(fileName) && DecodedPictures->Take(fileName, picture, &stamp))
         return show(std::move(picture), stamp);
     onScreen_ = { fileName, {}, false };
     return TShownPicture::Failed;
+}
+
+bool TForm1::ThumbnailStandIn(int index, int width, int height, double zoom, imaging::Bitmap& out)
+{
+    int32_t offset = -1;
+    {
+        catalogue::LockedItem record(Catalogue, index);
+        offset = record->ThumbOffset;
+    }
+    if (offset == -1 || !CacheFile || !CacheFile->ReadThumbnail(offset, out) || out.Empty())
+        return false;
+    // Stored turned as the photo is shown; one of another shape (a 4:3 camera
+    // thumbnail with bars around a 3:2 photo) would stretch, so it is not taken.
+    const double across = double(out.Width()) * height, down = double(out.Height()) * width;
+    if (std::abs(across - down) > 0.02 * std::max(across, down))
+        return false;
+    // Enlarged smoothly to its size on screen: the view would show its pixels as blocks.
+    const int shownWidth = static_cast<int>(std::ceil(width * zoom / 100));
+    const int shownHeight = static_cast<int>(std::ceil(height * zoom / 100));
+    if (shownWidth > out.Width())
+        imaging::Resample(out, out, shownWidth, shownHeight, imaging::ResampleFilter::Triangle);
+    return true;
 }
 
 void TForm1::FullPictureReady(const std::string& path)

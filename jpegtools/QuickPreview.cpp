@@ -93,7 +93,7 @@ bool LoadMpfPreview(const File& file, const std::vector<uint8_t>& head, int boxW
 
 } // namespace
 
-bool LoadQuickPreview(const std::string& path, int boxWidth, int boxHeight, QuickPreview& out)
+bool LoadQuickPreview(const std::string& path, int boxWidth, int boxHeight, QuickPreview& out, PreviewSource source)
 {
     out = QuickPreview();
     if (boxWidth <= 0 || boxHeight <= 0)
@@ -109,6 +109,8 @@ bool LoadQuickPreview(const std::string& path, int boxWidth, int boxHeight, Quic
         out.fromMpf = true;
         return true;
     }
+    if (source == PreviewSource::StoredOnly)
+        return false;
     imaging::DecodeOptions options;
     options.targetWidth = boxWidth;
     options.targetHeight = boxHeight;

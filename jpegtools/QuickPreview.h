@@ -16,10 +16,15 @@ struct QuickPreview {
     bool fromMpf = false;
 };
 
+// Where a preview may come from: a held key takes only what needs no decode
+// of the photo itself.
+enum class PreviewSource { StoredOrReduced, StoredOnly };
+
 // False when the file is not a JPEG, when no preview would be smaller than
 // the photo itself (the box is as large as the photo), or on any failure.
 // A stored preview is taken only with the photo's shape (within 1 %); of
 // several, the smallest that covers the photo fitted into the box, else the largest.
-bool LoadQuickPreview(const std::string& path, int boxWidth, int boxHeight, QuickPreview& out);
+bool LoadQuickPreview(const std::string& path, int boxWidth, int boxHeight, QuickPreview& out,
+    PreviewSource source = PreviewSource::StoredOrReduced);
 
 } // namespace jpegtools

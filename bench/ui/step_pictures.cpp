@@ -236,27 +236,32 @@ void WaitForThumbnails(TForm1& form)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// Screenshots of a cold step: while the preview shows, and once the photo replaced it.
+// Screenshots of a cold step: while the preview shows, and once the photo
+// replaced it; then of a held key's step, while the thumbnail stands in.
 int Shots(TForm1& form, const QString& out)
 {
+    const auto state = [&form](const char* what) {
+        const PictureView& v = *form.ImageEn1;
+        std::printf("%s: zoom %.1f scroll %d,%d of %d,%d, bitmap %d x %d\n", what, v.Zoom(), v.ScrollPosition().x(),
+            v.ScrollPosition().y(), v.horizontalScrollBar()->maximum(), v.verticalScrollBar()->maximum(),
+            v.Bitmap().Width(), v.Bitmap().Height());
+    };
+    const auto cold = [&form] {
+        form.DecodedPictures->Want({});
+        form.DecodedPictures->WaitIdle();
+        form.DecodedPictures->Clear();
+    };
     form.SelectFile(kPerSet - 2);
     form.Open1Click();
     form.FinishPreview();
     form.N15001Click(50);
     form.ImageEn1->SetScrollPosition({ 900, 500 });
     for (const int index : { kPerSet - 1, kPerSet }) { // with a stored preview, then without
-        form.DecodedPictures->Want({});
-        form.DecodedPictures->Clear();
+        cold();
         form.NextFile();
         if (form.CurrentIndex() != index || !form.PreviewShown())
             std::fprintf(stderr, "no preview shown for %d\n", index);
         const QString name = out + QStringLiteral("/step%1").arg(index);
-        const auto state = [&form](const char* what) {
-            const PictureView& v = *form.ImageEn1;
-            std::printf("%s: zoom %.1f scroll %d,%d of %d,%d, bitmap %d x %d\n", what, v.Zoom(), v.ScrollPosition().x(),
-                v.ScrollPosition().y(), v.horizontalScrollBar()->maximum(), v.verticalScrollBar()->maximum(),
-                v.Bitmap().Width(), v.Bitmap().Height());
-        };
         QApplication::processEvents(); // what the window shows once its events are served
         state("preview");
         form.grab().save(name + QStringLiteral("-preview.png"));
@@ -265,6 +270,12 @@ int Shots(TForm1& form, const QString& out)
         state("photo");
         form.grab().save(name + QStringLiteral("-photo.png"));
     }
+    form.AutoFit1Click();
+    cold();
+    Bench(form).Key(true);
+    QApplication::processEvents(); // the held key's opening runs once no further step is waiting
+    state("held");
+    form.grab().save(out + QStringLiteral("/held%1.png").arg(form.CurrentIndex()));
     return 0;
 }
 
@@ -283,6 +294,12 @@ int main(int argc, char** argv)
     auto form = std::make_unique<TForm1>();
     form->resize(1600, 1000);
     form->show();
+    // Keys reach the window as they do on a desktop: it is the active one (Xvfb runs no window manager).
+    form->activateWindow();
+    for (int i = 0; i < 100 && !form->isActiveWindow(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!form->isActiveWindow())
+        std::fprintf(stderr, "the window is not active: held keys are not seen as held\n");
     form->FolderOpen(QString::fromStdString(dir + "/"), false);
     WaitForThumbnails(*form); // m100 ... m119, then n100 ... n119 (by name)
     if (shots)

@@ -29,6 +29,7 @@ TEST(QuickPreview, StoredPreviewElseReducedDecode)
         bool ok, fromMpf;
         int width; // of the preview
         bool red; // the photo's own pixels, else the stored preview's (blue)
+        jpegtools::PreviewSource source = jpegtools::PreviewSource::StoredOrReduced;
     };
     const Case cases[] = {
         { "stored preview of the photo's shape", jpegtest::MakeMpfFile(photo, Plain(320, 240, 30, 30, 200)), 200, 150,
@@ -37,6 +38,10 @@ TEST(QuickPreview, StoredPreviewElseReducedDecode)
             jpegtest::MakeMpfFile(photo, Plain(320, 180, 30, 30, 200)), 200, 150, true, false, 200, true },
         { "no stored preview: the photo at the DCT scale for the box", photo, 100, 75, true, false, 100, true },
         { "a box as large as the photo: no preview", photo, 800, 600, false, false, 0, true },
+        { "stored only: the stored preview", jpegtest::MakeMpfFile(photo, Plain(320, 240, 30, 30, 200)), 200, 150, true,
+            true, 200, false, jpegtools::PreviewSource::StoredOnly },
+        { "stored only, none stored: no preview", photo, 100, 75, false, false, 0, true,
+            jpegtools::PreviewSource::StoredOnly },
         { "not a JPEG", { 'B', 'M', 0, 0 }, 100, 75, false, false, 0, true },
     };
     testsupport::TempDir dir;
@@ -45,7 +50,7 @@ TEST(QuickPreview, StoredPreviewElseReducedDecode)
         const auto path = dir.Path() / "p.jpg";
         testsupport::WriteFile(path, c.file);
         jpegtools::QuickPreview preview;
-        ASSERT_EQ(jpegtools::LoadQuickPreview(path.string(), c.boxWidth, c.boxHeight, preview), c.ok);
+        ASSERT_EQ(jpegtools::LoadQuickPreview(path.string(), c.boxWidth, c.boxHeight, preview, c.source), c.ok);
         if (!c.ok)
             continue;
         EXPECT_EQ(preview.fromMpf, c.fromMpf);

@@ -5,6 +5,7 @@
 // a photo decodes.
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,16 @@ protected:
         return form;
     }
 
+    // The window showing the first photo itself (its preview, if any, replaced).
+    std::unique_ptr<TForm1> WindowOnFirstPhoto()
+    {
+        auto form = Window();
+        form->SelectFile(0);
+        form->Open1Click();
+        form->FinishPreview();
+        return form;
+    }
+
     static void WaitForPhoto(TForm1& form)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -59,10 +70,7 @@ protected:
 TEST_F(PictureStepCache, NextPhotoKeepsZoomAndSpotThroughItsPreview)
 {
     WritePhotos(3, 2400, 1600);
-    auto form = Window();
-    form->SelectFile(0);
-    form->Open1Click();
-    form->FinishPreview();
+    auto form = WindowOnFirstPhoto();
     PictureView& view = *form->ImageEn1;
     form->N15001Click(60);
     view.SetScrollPosition({ 300, 200 });
@@ -118,6 +126,57 @@ TEST_F(PictureStepCache, CachedAndPreviewedPhotosGoThroughThePictureOwner)
     EXPECT_FALSE(form->PreviewShown());
     EXPECT_EQ(form->Picture->Source().Width(), 1600) << "the photo itself, turned once";
     EXPECT_EQ(form->Picture->Source().Height(), 2400);
+}
+
+// A held key's step to a photo not decoded yet shows the file's thumbnail at
+// once, enlarged to the photo's size, and decodes nothing; once the steps
+// pause the photo replaces it. Without a thumbnail the step waits for the
+// reduced decode, as an ordinary one does.
+TEST_F(PictureStepCache, HeldKeyShowsTheThumbnailUntilThePhoto)
+{
+    WritePhotos(3, 2400, 1600);
+    auto form = WindowOnFirstPhoto();
+    ASSERT_EQ(QApplication::focusWidget(), form->ImageEn1);
+    PictureView& view = *form->ImageEn1;
+    for (const bool thumbnail : { true, false }) {
+        SCOPED_TRACE(thumbnail ? "with its thumbnail" : "without a thumbnail");
+        const int next = form->CurrentIndex() + 1;
+        int32_t offset = -1;
+        {
+            catalogue::LockedItem record(form->Catalogue, next);
+            std::swap(offset, record->ThumbOffset);
+            if (thumbnail)
+                record->ThumbOffset = offset;
+        }
+        if (thumbnail) {
+            // Pure blue, unlike any pixel near the photo's centre.
+            imaging::Bitmap mark;
+            ASSERT_TRUE(form->CacheFile->ReadThumbnail(offset, mark));
+            for (int y = 0; y < mark.Height(); ++y)
+                for (int x = 0; x < mark.Width(); ++x)
+                    std::copy_n("\xff\0\0", 3, mark.Row(y) + 3 * x);
+            ASSERT_TRUE(form->CacheFile->RewriteThumbnail(offset, mark));
+        }
+        form->DecodedPictures->Want({});
+        form->DecodedPictures->WaitIdle();
+        form->ForgetDecoded({});
+        uitest::TypeKey(form->ImageEn1, Qt::Key_Right, Qt::NoModifier, {}, true);
+        QApplication::processEvents(); // the held key opens once no further step waits
+        ASSERT_EQ(form->CurrentIndex(), next);
+        ASSERT_TRUE(form->PreviewShown());
+        EXPECT_EQ(form->ChannelPl->text().toStdString(), "プレビュー");
+        EXPECT_EQ(view.PictureWidth(), 2400);
+        EXPECT_EQ(view.PictureHeight(), 1600);
+        const imaging::Bitmap& shown = view.Bitmap();
+        EXPECT_GT(shown.Width(), 160) << "a thumbnail is enlarged to its size on screen";
+        const uint8_t* centre = shown.Row(shown.Height() / 2) + shown.Width() / 2 * 3;
+        EXPECT_EQ(centre[0] == 255 && centre[1] == 0 && centre[2] == 0, thumbnail); // blue, green, red
+        EXPECT_FALSE(form->DecodedPictures->WaitFor(photos.Folder() + "p" + std::to_string(next) + ".jpg"))
+            << "nothing decodes while the key is held";
+        WaitForPhoto(*form);
+        EXPECT_FALSE(form->Picture->ShowsPreview());
+        EXPECT_EQ(form->Picture->Source().Width(), 2400);
+    }
 }
 
 // Closing the window while the photo decodes ends cleanly, with nothing left to arrive.
