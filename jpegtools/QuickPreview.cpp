@@ -112,8 +112,8 @@ bool LoadQuickPreview(const std::string& path, int boxWidth, int boxHeight, Quic
     if (source == PreviewSource::StoredOnly)
         return false;
     imaging::DecodeOptions options;
-    options.targetWidth = boxWidth;
-    options.targetHeight = boxHeight;
+    options.targetWidth = (boxWidth + 1) / 2;
+    options.targetHeight = (boxHeight + 1) / 2;
     options.quick = true;
     const bool ok
         = imaging::LoadWholeFile(path, out.picture, [&](const uint8_t* data, size_t size, imaging::Bitmap& b) {

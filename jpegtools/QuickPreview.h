@@ -1,8 +1,10 @@
 #pragma once
 // The picture to show at once for a JPEG file while its full decode runs: the
 // large preview most cameras store behind the main picture and name in an MPF
-// index, else the main picture decoded at the smallest DCT scale that still
-// covers the view.
+// index, else the main picture decoded at the smallest DCT scale that covers
+// half the view: it shows only until the photo replaces it, and below the
+// reading of the coded data, which every scale pays, the decode's work falls
+// with the scale (a sixth of the time from 1/4 to 1/8).
 
 #include <string>
 
