@@ -550,8 +550,14 @@ private:
     bool ThumbnailStandIn(int index, int width, int height, double zoom, imaging::Bitmap& out);
     // No step for this long ends a held key (its last release may never come).
     static constexpr int kHeldKeyPauseMs = 250;
+    static constexpr int kPreloadAfterPaintMs = 50;
     QTimer* heldKeyPause_ = nullptr;
     void HeldKeyStopped();
+    // A step shown from the cache starts the neighbours' decodes once its
+    // frame is painted (or after a moment when no paint comes), so the paint
+    // has both cores to itself.
+    void PreloadAfterPaint();
+    QTimer* preloadAfterPaint_ = nullptr;
     // On the window's thread after the worker decoded `path`.
     void FullPictureReady(const std::string& path);
     struct TShown {

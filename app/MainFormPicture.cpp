@@ -128,7 +128,10 @@ void TForm1::Open1Click(QObject* sender)
     }
     ChannelPl->clear();
     const TShownPicture shown = ShowDecoded(fileName, i, wasPictureMode && !oldFit ? oldZoom : 0, true);
-    PreloadAround(i);
+    if (shown == TShownPicture::Full)
+        PreloadAfterPaint();
+    else
+        PreloadAround(i);
     if (shown == TShownPicture::Failed)
         ShowLoadError(fileName);
     else

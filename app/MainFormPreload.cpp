@@ -6,6 +6,7 @@
 // on, so stepping back is as quick. While a key is held the steps show stored
 // previews or thumbnails and nothing is decoded; the decodes start when it stops.
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,6 +50,20 @@ void TForm1::SetupPictureCache()
     heldKeyPause_->setSingleShot(true);
     heldKeyPause_->setInterval(kHeldKeyPauseMs);
     connect(heldKeyPause_, &QTimer::timeout, this, [this] { HeldKeyStopped(); });
+    preloadAfterPaint_ = new QTimer(this);
+    preloadAfterPaint_->setSingleShot(true);
+    preloadAfterPaint_->setInterval(kPreloadAfterPaintMs);
+    const auto preload = [this] {
+        preloadAfterPaint_->stop();
+        if (PictureMode() && CurrentIndex() >= 0)
+            PreloadAround(CurrentIndex());
+    };
+    connect(preloadAfterPaint_, &QTimer::timeout, this, preload);
+    // The paint signals while it paints: the decodes are asked for just after it.
+    connect(ImageEn1, &PictureView::PaintOverlay, this, [this, preload] {
+        if (preloadAfterPaint_->isActive())
+            QTimer::singleShot(0, this, preload);
+    });
     // The worker announces a decoded file; the window takes it up in its own thread.
     DecodedPictures->SetOnReady([this](const std::string& path) {
         QMetaObject::invokeMethod(
@@ -59,6 +74,7 @@ void TForm1::SetupPictureCache()
 void TForm1::EndPictureCache()
 {
     heldKeyPause_->stop();
+    preloadAfterPaint_->stop();
     THistogramFrame1->DecodedPictures = nullptr;
     // No decode may run while the pointer the loader reaches it through is reset.
     DecodedPictures->Want({});
@@ -86,6 +102,11 @@ void TForm1::PreloadAround(int index)
     if (behind >= 0 && behind < count && behind != ahead)
         wanted.push_back(FileNameAt(behind));
     DecodedPictures->Want(std::move(wanted));
+}
+
+void TForm1::PreloadAfterPaint()
+{
+    preloadAfterPaint_->start();
 }
 
 void TForm1::HeldKeyStopped()

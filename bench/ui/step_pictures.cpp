@@ -207,12 +207,14 @@ public:
             QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
-    // Shows the photo at `index`, then empties the cache with the worker left idle.
+    // Shows the photo at `index`, then empties the cache with the worker left
+    // idle (after the decodes the step asks for once it is painted).
     void ColdAt(int index)
     {
         form_.SelectFile(index);
         form_.Open1Click();
         form_.FinishPreview();
+        Settle();
         form_.DecodedPictures->Want({});
         form_.DecodedPictures->WaitIdle(); // the TurboJPEG decode of a file left behind cannot stop
         form_.DecodedPictures->Clear();
@@ -320,6 +322,7 @@ int main(int argc, char** argv)
     form->FinishPreview();
     std::vector<double> preloaded;
     for (int i = 1; i < count; ++i) {
+        bench.Settle(); // the step before asks for its neighbours once painted
         form->DecodedPictures->WaitFor(FileAt(*form, i));
         bench.Settle();
         const auto start = Clock::now();
