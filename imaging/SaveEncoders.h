@@ -96,11 +96,7 @@ inline void CopyBgrRow(const uint8_t* in, int bytesPerPixel, uint8_t* out, int w
     for (int x = 0; x < width; ++x, in += 4, out += 3)
         out[0] = in[0], out[1] = in[1], out[2] = in[2];
 }
-inline void CopyRgbRow(const uint8_t* in, int bytesPerPixel, uint8_t* out, int width)
-{
-    for (int x = 0; x < width; ++x, in += bytesPerPixel, out += 3)
-        out[0] = in[2], out[1] = in[1], out[2] = in[0];
-}
+void CopyRgbRow(const uint8_t* in, int bytesPerPixel, uint8_t* out, int width);
 
 // Dots per inch as pixels per metre (72 gives 2835).
 inline uint32_t PixelsPerMetre(int dotsPerInch)
