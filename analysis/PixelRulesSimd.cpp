@@ -1,4 +1,5 @@
 #include "analysis/PixelRulesSimd.h"
+#include "platform/CpuFeatures.h"
 
 #include "analysis/ViewModes.h"
 
@@ -218,12 +219,6 @@ struct AllChannels {
     }
 };
 
-bool HasSsse3()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
 } // namespace
 
 static __attribute__((target("ssse3"))) int AllChannelFramesRow(
@@ -245,7 +240,7 @@ static __attribute__((target("ssse3"))) int AllChannelFramesRow(
 
 int ApplyRuleRowVector(int mode, const uint8_t* in, uint8_t* out, int width, bool oddRow)
 {
-    if (!HasSsse3())
+    if (!platform::HasSsse3())
         return 0;
     switch (mode) {
     case kModeRed:
@@ -281,7 +276,7 @@ int ApplyRuleRowVector(int mode, const uint8_t* in, uint8_t* out, int width, boo
 
 int AllChannelFramesRowVector(const uint8_t* in, uint8_t* marked, uint8_t* held, int width, bool oddRow)
 {
-    return HasSsse3() ? AllChannelFramesRow(in, marked, held, width, oddRow) : 0;
+    return platform::HasSsse3() ? AllChannelFramesRow(in, marked, held, width, oddRow) : 0;
 }
 
 #else

@@ -19,6 +19,7 @@
 
 #include "imaging/FileBuffer.h"
 #include "imaging/ResampleRows.h"
+#include "platform/CpuFeatures.h"
 #include "platform/RowBlocks.h"
 
 namespace imaging {
@@ -170,7 +171,7 @@ bool Resample(
         if (filter == ResampleFilter::None) {
             done = Nearest(in, result, channels, progress);
         } else {
-            Job job { in, result, channels, resample::HaveAvx2(),
+            Job job { in, result, channels, platform::HasAvx2(),
                 resample::MakeAxisWeights(filter, in.Width(), width, 4),
                 resample::MakeAxisWeights(filter, in.Height(), height, 2) };
             const int lowest = job.along.first.front();

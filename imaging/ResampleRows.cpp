@@ -31,12 +31,6 @@ void AcrossRowsRange(const uint8_t* const* rows, const int16_t* weights, int tap
 
 } // namespace
 
-bool HaveAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 void FilterAlongRowPlain(const uint8_t* in, uint8_t* out, int outWidth, const AxisWeights& axis, int channels)
 {
     for (int x = 0; x < outWidth; ++x) {

@@ -37,7 +37,4 @@ void FilterAlongRowAvx2(const uint8_t* in, uint8_t* out, int outWidth, const Axi
 void FilterAcrossRowsPlain(const uint8_t* const* rows, const int16_t* weights, int taps, uint8_t* out, int bytes);
 void FilterAcrossRowsAvx2(const uint8_t* const* rows, const int16_t* weights, int taps, uint8_t* out, int bytes);
 
-// Whether the processor runs the AVX2 forms.
-bool HaveAvx2();
-
 } // namespace imaging::resample

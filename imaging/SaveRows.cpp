@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include "imaging/SaveEncoders.h"
+#include "platform/CpuFeatures.h"
 
 namespace imaging {
 
@@ -35,8 +36,7 @@ __attribute__((target("ssse3"))) int SwapFiveAtATime(const uint8_t* in, uint8_t*
 
 void CopyRgbRow(const uint8_t* in, int bytesPerPixel, uint8_t* out, int width)
 {
-    static const bool shuffles = __builtin_cpu_supports("ssse3");
-    const int done = bytesPerPixel == 3 && shuffles ? SwapFiveAtATime(in, out, width) : 0;
+    const int done = bytesPerPixel == 3 && platform::HasSsse3() ? SwapFiveAtATime(in, out, width) : 0;
     SwapPlain(in, bytesPerPixel, out, done, width);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "processing/Avx2.h"
+#include "platform/CpuFeatures.h"
 #include "processing/NoiseReductionVector.h"
 #include "processing/RowProgress.h"
 #include "processing/Wavefront.h"
@@ -131,7 +131,7 @@ Result NoiseReduction(const imaging::Bitmap& in, imaging::Bitmap& out, const Noi
     job.band = kBandRows;
     // Row by row within a band: each row then finds the one above done to `end`.
     // Sixteen rows at once where the processor has AVX2 and the band lies below row 2.
-    const bool vectors = params.vectors && HasAvx2() && w >= 4;
+    const bool vectors = params.vectors && platform::HasAvx2() && w >= 4;
     PassLayout layout { out.Row(0), dark->Row(0), out.Stride(), dark->Stride(), true, t };
     job.work = [&](int firstRow, int count, int first, int end) {
         if (vectors && count == kBandRows && firstRow >= 3 && end > 3

@@ -2,7 +2,7 @@
 
 #include <immintrin.h>
 
-#include "processing/Avx2.h"
+#include "platform/CpuFeatures.h"
 
 namespace processing {
 
@@ -30,7 +30,7 @@ YccCorrector::YccCorrector(const CorrectionParams& p)
 
 void YccCorrector::Row(const uint8_t* ycc, uint8_t* bgr, int width) const
 {
-    if (HasAvx2())
+    if (platform::HasAvx2())
         RowAvx2(ycc, bgr, width);
     else
         RowPlain(ycc, bgr, width);

@@ -8,6 +8,7 @@
 #include "imaging/Pixels.h"
 #include "imaging/Resample.h"
 #include "imaging/ResampleRows.h"
+#include "platform/CpuFeatures.h"
 
 using namespace imaging;
 
@@ -238,7 +239,7 @@ TEST(Resample, LargePictureFollowsTheKernelAtBlockEdges)
 // The AVX2 row loops give the plain loops' bytes.
 TEST(Resample, VectorRowsMatchPlainRows)
 {
-    if (!resample::HaveAvx2())
+    if (!platform::HasAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 random(7);
     for (int channels : { 3, 4 })
