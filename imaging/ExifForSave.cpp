@@ -164,10 +164,14 @@ std::vector<uint8_t> ExifForSavedPicture(const std::vector<uint8_t>& source, int
     return copy;
 }
 
+bool IsDescriptiveTag(uint16_t tag)
+{
+    static constexpr uint16_t kDescriptive[] = { 269, 270, 271, 272, 305, 306, 315, 316, 700, 33432, 33723 };
+    return std::find(std::begin(kDescriptive), std::end(kDescriptive), tag) != std::end(kDescriptive);
+}
+
 std::vector<TiffEntryBytes> DescriptiveEntries(const std::vector<uint8_t>& source)
 {
-    static constexpr uint16_t kDescriptive[]
-        = { 269, 270, 271, 272, 305, 306, 315, 316, 700, 33432, 33723, kExifDirectory, kGpsDirectory };
     std::vector<uint8_t> copy = source;
     Block block(copy);
     const auto ifd0 = block.Valid() ? block.Get(4, 4) : std::nullopt;
@@ -175,7 +179,7 @@ std::vector<TiffEntryBytes> DescriptiveEntries(const std::vector<uint8_t>& sourc
     if (!ifd0)
         return out;
     for (const auto& [tag, entry] : block.Entries(*ifd0))
-        if (std::find(std::begin(kDescriptive), std::end(kDescriptive), tag) != std::end(kDescriptive)) {
+        if (IsDescriptiveTag(tag) || tag == kExifDirectory || tag == kGpsDirectory) {
             TiffEntryBytes e;
             e.tag = tag;
             std::memcpy(e.bytes.data(), copy.data() + entry, 12);

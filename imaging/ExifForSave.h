@@ -18,6 +18,11 @@ namespace imaging {
 // block does not begin with a readable TIFF header and IFD0.
 std::vector<uint8_t> ExifForSavedPicture(const std::vector<uint8_t>& block, int width, int height, int dotsPerInch);
 
+// Whether an IFD0 entry describes the photo rather than its pixels:
+// document name, description, maker, model, software, date, artist, host
+// computer, XMP, copyright, IPTC.
+bool IsDescriptiveTag(uint16_t tag);
+
 // One directory entry as it stands in the block: its tag and its 12 bytes.
 struct TiffEntryBytes {
     uint16_t tag = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "imaging/ExifForSave.h"
+
 namespace imaging {
 
 namespace {
@@ -15,29 +17,11 @@ constexpr uint16_t kXmp = 700;
 constexpr uint16_t kIptc = 33723;
 constexpr uint32_t kMaxEntries = 1000;
 
-// Entries of the first directory that describe the photo rather than its
-// pixels: description, maker, model, orientation, resolution, software,
-// date, artist, XMP, copyright, IPTC.
-bool Descriptive(uint16_t tag)
+// Entries of the first directory the block takes: those that describe the
+// photo, and the orientation and resolution, which a save sets for its picture.
+bool Carried(uint16_t tag)
 {
-    switch (tag) {
-    case 270:
-    case 271:
-    case 272:
-    case 274:
-    case 282:
-    case 283:
-    case 296:
-    case 305:
-    case 306:
-    case 315:
-    case kXmp:
-    case 33432:
-    case kIptc:
-        return true;
-    default:
-        return false;
-    }
+    return IsDescriptiveTag(tag) || tag == 274 || tag == 282 || tag == 283 || tag == 296;
 }
 
 // Bytes of one value of a TIFF type; 0 for a type the block does not carry.
@@ -216,8 +200,8 @@ std::vector<uint8_t> ExifBlockFromTiff(const ReadFileBytes& read)
         return {};
     const ByteOrder order { head[0] == 'I' };
     Gatherer gather(read, order);
-    const auto first = gather.Read(order.Get(&head[4], 4),
-        [](uint16_t tag) { return Descriptive(tag) || tag == kExifPointer || tag == kGpsPointer; });
+    const auto first = gather.Read(
+        order.Get(&head[4], 4), [](uint16_t tag) { return Carried(tag) || tag == kExifPointer || tag == kGpsPointer; });
     if (!first)
         return {};
 
@@ -240,7 +224,7 @@ std::vector<uint8_t> ExifBlockFromTiff(const ReadFileBytes& read)
     // other pointers and thumbnail offsets would point nowhere in the block.
     const auto plain
         = [](uint16_t tag) { return tag != 513 && tag != 514 && tag != kExifPointer && tag != kGpsPointer; };
-    follow(0, kExifPointer, [&](uint16_t tag) { return plain(tag); });
+    follow(0, kExifPointer, plain);
     const size_t exif = directories.size() > 1 ? 1 : 0;
     if (exif)
         follow(exif, kInteropPointer, [&](uint16_t tag) { return plain(tag) && tag != kInteropPointer; });

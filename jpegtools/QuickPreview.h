@@ -4,7 +4,7 @@
 // index, else the main picture decoded at the smallest DCT scale that covers
 // half the view: it shows only until the photo replaces it, and below the
 // reading of the coded data, which every scale pays, the decode's work falls
-// with the scale (a sixth of the time from 1/4 to 1/8).
+// with the scale (about a fifth less from 1/4 to 1/8).
 
 #include <string>
 

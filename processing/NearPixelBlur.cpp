@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "processing/Avx2.h"
+#include "platform/CpuFeatures.h"
 #include "processing/NearPixelBlurVector.h"
 #include "processing/RowProgress.h"
 #include "processing/Wavefront.h"
@@ -17,6 +17,9 @@ namespace processing {
 
 namespace {
 
+// Rows worked side by side, a band of the vector form, and few points where
+// the two threads wait for each other.
+constexpr int kBandRows = 16;
 // Strengths up to this one are worked through a table of changes.
 constexpr int kMaxTableStrength = 20;
 // The table's mark for a blend worked out by the rule itself.
@@ -215,11 +218,11 @@ Result NearPixelBlur(const imaging::Bitmap& in, imaging::Bitmap& out, const Near
     job.columns = w - 3;
     job.threads = params.threads;
     job.beforeRow = [&](int i) { return bar.AtRow(2 + i, 2 + i); };
-    job.band = 16; // rows side by side, and few points where the threads wait for each other
-    const bool vectors = params.vectors && table && HasAvx2();
+    job.band = kBandRows;
+    const bool vectors = params.vectors && table && platform::HasAvx2();
     const BlurChanges changes = table ? table->ForVectors() : BlurChanges {};
     job.work = [&](int i, int count, int first, int end) {
-        if (vectors && count == 16)
+        if (vectors && count == kBandRows)
             BlurSixteenRows(out.Row(2 + i), size_t(out.Stride()), 2 + first, 2 + end, changes);
         else
             BlurBand(out, 2 + i, count, 2 + first, 2 + end, s, table.get());
