@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev clang-format
   liblcms2-utils
   libheif-dev libwebp-dev libjxl-dev
+  libexempi-dev
   libheif-examples webp libjxl-tools
   xvfb xauth
   dbus-daemon
