@@ -61,6 +61,8 @@ void Triangle(QPainter& p, QPointF a, QPointF b, QPointF c, const QColor& colour
 void Draw(QPainter& p, TActionIcon kind)
 {
     switch (kind) {
+    case TActionIcon::None:
+        break;
     case TActionIcon::Back:
         Triangle(p, { 3, 10 }, { 11, 3 }, { 11, 17 }, kInk);
         p.fillRect(QRectF(10, 7.5, 7, 5), kInk);
@@ -159,6 +161,8 @@ void Draw(QPainter& p, TActionIcon kind)
 
 QIcon ActionIcon(TActionIcon kind)
 {
+    if (kind == TActionIcon::None)
+        return {};
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

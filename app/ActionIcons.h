@@ -4,6 +4,7 @@
 #include <QIcon>
 
 enum class TActionIcon {
+    None, // no icon
     Back,
     ViewType,
     FolderView,
@@ -24,4 +25,5 @@ enum class TActionIcon {
     Copy,
 };
 
+// An empty icon for None.
 QIcon ActionIcon(TActionIcon kind);

@@ -1,8 +1,9 @@
 #pragma once
-// TMainActions: the main window's actions, menus and tool bar controls, held
-// apart from TForm1 so that adding a command recompiles only the files that
-// use the actions. The window builds them (MainFormMenus.cpp) and parents every
-// one of them, so the holder only points at them.
+// TMainActions: the main window's actions, menus and tool bar controls that
+// its code reaches by name, held apart from TForm1 so that adding a command
+// recompiles only the files that use the actions. They are made from the
+// command table (app/CommandTable.h) and parented to the window, so the
+// holder only points at them; the table's rows say which member keeps which.
 
 class QAction;
 class QMenu;
@@ -75,6 +76,10 @@ struct TMainActions {
     QAction* PopupLossless = nullptr; // ロスレス回転実行(&F)
     QAction* PopupMarker = nullptr; // JPEGマーカー編集(&E)
     QAction* PictureCheck = nullptr; // 選択(&T) of the picture view's menu
+    // The tool bars' check buttons' actions: 左右反転, 上下反転, and 選択 of the picture tool bar.
+    QAction* Mirror = nullptr;
+    QAction* Flip = nullptr;
+    QAction* PictCheck = nullptr;
     // Tool bar buttons.
     QToolButton* ViewTypeButton = nullptr;
     QToolButton* MirrorButton = nullptr; // 左右反転

@@ -1,5 +1,6 @@
 // The main window's creation, showing, closing and destruction.
 #include "app/MainForm.h"
+#include "app/CommandActions.h"
 #include "app/MainActions.h"
 
 #include <QCloseEvent>

@@ -70,6 +70,7 @@ class QMimeData;
 class TMoveFiles;
 class TFileOperationDialog;
 struct TMainActions;
+class TCommandActions;
 class THistogramFrame;
 class THistogramFileView;
 class TInfoFrameView;
@@ -295,8 +296,8 @@ public:
     void SortByName1Click(int kind);
     // Enables the JPEG-only commands for the current file (called by ShowItemInfo).
     void UpdateFileCommands(const catalogue::TImageCache& record);
-    // Enables every picture command as the command table says for the view
-    // shown, the picture on screen and the current file.
+    // Enables every command as the command table says for the view shown,
+    // the picture on screen and the current file.
     void UpdatePictureCommands();
     // Looks a key up in the focused control's context menu and its parents',
     // then the main menu, then the action lists; true when an entry took it.
@@ -338,19 +339,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Builds the menus, context menus and tool bars from the command table (app/CommandTable.h).
     void BuildMenus();
-    void BuildMainMenu();
-    void BuildPopupMenus();
-    void BuildToolBars();
-    // The batch commands on the checked files ("一括" before the first four in the file menu).
-    void AddBatchEntries(QMenu* menu, const QString& prefix);
-    // Rotate left (Ctrl+E) and rotate right (Ctrl+R), as the file and picture menus hold them.
-    void AddTurnEntries(QMenu* menu);
-    // The four explicit rotation entries, radio-checked, as a menu's content.
-    void AddRotationEntries(QMenu* menu);
+    std::unique_ptr<TCommandActions> commands_;
     void SetPictureModeEntries(bool pictureMode);
-    // Connects the picture commands' entries to their commands (app/PictureCommands.h).
-    void ConnectPictureCommands();
     // The entries the picture commands are set for: the picture view, else the file views.
     bool pictureEntries_ = false;
     // The current file is a JPEG file (set where the file's commands are enabled).

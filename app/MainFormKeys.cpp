@@ -28,7 +28,7 @@ QAction* FindKey(const QList<QAction*>& actions, const QKeySequence& key)
                 return found;
             continue;
         }
-        if (!action->shortcut().isEmpty() && action->shortcut() == key)
+        if (action->shortcuts().contains(key))
             return action;
     }
     return nullptr;

@@ -149,9 +149,9 @@ void TForm1::Open1Click(QObject* sender)
     ResetViewModeChecks();
     Actions->CHANNEL_ALL->setChecked(true);
     Actions->ChannelAllMain->setChecked(true);
-    // The picture commands follow the picture just loaded (app/PictureCommands.h).
+    // The commands follow the picture just loaded (app/CommandTable.h).
     SetPictureModeEntries(true);
-    Actions->PictCheckButton->setChecked(checked);
+    Actions->PictCheck->setChecked(checked);
 
     if (shown == TShownPicture::Preview) {
         // The view modes and colour management wait for the photo itself.
@@ -430,8 +430,8 @@ void TForm1::FlipReverseSub(bool flip, bool mirror)
 {
     const int i = CurrentIndex();
     if (i < 0) {
-        Actions->FlipButton->setChecked(false);
-        Actions->MirrorButton->setChecked(false);
+        Actions->Flip->setChecked(false);
+        Actions->Mirror->setChecked(false);
         return;
     }
     if (PictureMode())
@@ -453,8 +453,8 @@ void TForm1::FlipReverseSub(bool flip, bool mirror)
             // A thumbnail that is not 24-bit stays as it is.
         }
     }
-    Actions->FlipButton->setChecked(record->Flipped);
-    Actions->MirrorButton->setChecked(record->Mirrored);
+    Actions->Flip->setChecked(record->Flipped);
+    Actions->Mirror->setChecked(record->Mirrored);
     RepaintItem(i);
 }
 
