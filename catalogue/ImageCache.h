@@ -66,10 +66,10 @@ inline bool IsModernKind(uint8_t kind)
 }
 
 // Whether a record's kind carries shooting data to show (Exif photos, and the
-// modern kinds that had metadata).
+// modern kinds and PNG pictures that had metadata).
 inline bool HasShootingDataKind(uint8_t kind, bool hasMetadata)
 {
-    return kind == kKindExifJpeg || kind == kKindExifTiff || (IsModernKind(kind) && hasMetadata);
+    return kind == kKindExifJpeg || kind == kKindExifTiff || ((IsModernKind(kind) || kind == kKindPng) && hasMetadata);
 }
 
 struct TImageCache {

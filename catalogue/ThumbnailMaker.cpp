@@ -209,7 +209,9 @@ bool TThumbnailMaker::MakeOne(int i)
     // decoders and take their thumbnails from the picture loader (a raw's
     // smallest adequate preview).
     const bool modern = IsModernKind(kind);
-    if (!skip && (kind == kKindJpeg || kind == kKindTiff || modern) && options_.readers.ReadExifData) {
+    // A PNG keeps its kind too and carries Exif data only in its eXIf chunk.
+    const bool keepsKind = modern || kind == kKindPng;
+    if (!skip && (kind == kKindJpeg || kind == kKindTiff || keepsKind) && options_.readers.ReadExifData) {
         exif = std::make_unique<metadata::TExifData>();
         try {
             options_.readers.ReadExifData(fileName, bitmap, locator, *exif);
@@ -229,7 +231,7 @@ bool TThumbnailMaker::MakeOne(int i)
             width = exif->Width;
             height = exif->Height;
         }
-        if (KeepsMetadata(exif->ContainerKind) && modern) {
+        if (KeepsMetadata(exif->ContainerKind) && keepsKind) {
             bitmap = imaging::Bitmap();
         } else if (KeepsMetadata(exif->ContainerKind)) {
             kind = static_cast<uint8_t>(exif->ContainerKind);

@@ -1,6 +1,7 @@
 #include "imaging/ExifForSave.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -13,6 +14,8 @@ enum : uint16_t {
     kLong = 4,
     kRational = 5,
     kIfd = 13,
+    kImageWidth = 256,
+    kImageLength = 257,
     kOrientation = 274,
     kXResolution = 282,
     kYResolution = 283,
@@ -105,6 +108,19 @@ public:
         }
     }
 
+    // A one-value RATIONAL entry's value; none when it is not one or its denominator is 0.
+    std::optional<double> Rational(uint64_t entry) const
+    {
+        if (TypeAt(entry) != kRational || Get(entry + 4, 4) != 1u)
+            return std::nullopt;
+        const auto at = Get(entry + 8, 4);
+        const auto numerator = at ? Get(*at, 4) : std::nullopt;
+        const auto denominator = at ? Get(*at + 4, 4) : std::nullopt;
+        if (!numerator || !denominator || *denominator == 0)
+            return std::nullopt;
+        return double(*numerator) / *denominator;
+    }
+
 private:
     std::vector<uint8_t>& b_;
     bool little_ = true;
@@ -147,6 +163,8 @@ std::vector<uint8_t> ExifForSavedPicture(const std::vector<uint8_t>& source, int
     for (const auto& [tag, entry] : entries) {
         if (tag == kOrientation)
             block.SetValue(entry, 1);
+        else if (tag == kImageWidth || tag == kImageLength)
+            block.SetValue(entry, uint32_t(tag == kImageWidth ? width : height));
         else if (tag == kXResolution || tag == kYResolution)
             block.SetRational(entry, uint32_t(dotsPerInch));
         else if (tag == kResolutionUnit)
@@ -162,6 +180,32 @@ std::vector<uint8_t> ExifForSavedPicture(const std::vector<uint8_t>& source, int
         BlankThumbnail(block, *ifd1);
     block.Set(link, 4, 0);
     return copy;
+}
+
+bool ExifResolution(const std::vector<uint8_t>& source, int& x, int& y)
+{
+    std::vector<uint8_t> copy = source;
+    Block block(copy);
+    const auto ifd0 = block.Valid() ? block.Get(4, 4) : std::nullopt;
+    if (!ifd0)
+        return false;
+    std::optional<double> rx, ry;
+    uint32_t unit = 2;
+    for (const auto& [tag, entry] : block.Entries(*ifd0)) {
+        if (tag == kXResolution)
+            rx = block.Rational(entry);
+        else if (tag == kYResolution)
+            ry = block.Rational(entry);
+        else if (tag == kResolutionUnit)
+            unit = block.Value(entry).value_or(2);
+    }
+    const double factor = unit == 3 ? 2.54 : unit == 2 ? 1 : 0;
+    if (!rx || !ry || factor == 0 || *rx * factor < 1 || *ry * factor < 1 || *rx * factor > 65535
+        || *ry * factor > 65535)
+        return false;
+    x = int(std::nearbyint(*rx * factor));
+    y = int(std::nearbyint(*ry * factor));
+    return true;
 }
 
 bool IsDescriptiveTag(uint16_t tag)

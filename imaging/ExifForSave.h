@@ -12,11 +12,16 @@
 namespace imaging {
 
 // A copy of `block` that says Orientation 1 (the saved pixels stand upright),
-// gives width × height as PixelXDimension/PixelYDimension and dotsPerInch as
-// X/YResolution where it records them, and ends its directory chain after
-// IFD0, with the thumbnail's directory and bytes blanked. Empty when the
-// block does not begin with a readable TIFF header and IFD0.
+// gives width × height as PixelXDimension/PixelYDimension (and as ImageWidth/
+// ImageLength where IFD0 has them) and dotsPerInch as X/YResolution where it
+// records them, and ends its directory chain after IFD0, with the
+// thumbnail's directory and bytes blanked. Empty when the block does not
+// begin with a readable TIFF header and IFD0.
 std::vector<uint8_t> ExifForSavedPicture(const std::vector<uint8_t>& block, int width, int height, int dotsPerInch);
+
+// The resolution IFD0 records (X/YResolution per inch or per centimetre) in
+// dots per inch; false, leaving x and y alone, when it records none.
+bool ExifResolution(const std::vector<uint8_t>& block, int& x, int& y);
 
 // Whether an IFD0 entry describes the photo rather than its pixels:
 // document name, description, maker, model, software, date, artist, host

@@ -24,32 +24,6 @@ bool Carried(uint16_t tag)
     return IsDescriptiveTag(tag) || tag == 274 || tag == 282 || tag == 283 || tag == 296;
 }
 
-// Bytes of one value of a TIFF type; 0 for a type the block does not carry.
-size_t TypeSize(uint16_t type)
-{
-    switch (type) {
-    case 1: // BYTE
-    case 2: // ASCII
-    case 6: // SBYTE
-    case 7: // UNDEFINED
-        return 1;
-    case 3: // SHORT
-    case 8: // SSHORT
-        return 2;
-    case 4: // LONG
-    case 9: // SLONG
-    case 11: // FLOAT
-    case 13: // IFD
-        return 4;
-    case 5: // RATIONAL
-    case 10: // SRATIONAL
-    case 12: // DOUBLE
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 struct ByteOrder {
     bool little = true;
     uint32_t Get(const uint8_t* p, int size) const
@@ -102,7 +76,7 @@ public:
             v.tag = uint16_t(order_.Get(e, 2));
             v.type = uint16_t(order_.Get(e + 2, 2));
             v.count = order_.Get(e + 4, 4);
-            const size_t unit = TypeSize(v.type);
+            const size_t unit = TiffTypeSize(v.type);
             if (!keep(v.tag) || unit == 0 || v.count == 0 || v.count > kMaxExifBlockBytes / unit)
                 continue;
             const size_t size = unit * v.count;
@@ -192,6 +166,31 @@ bool Drop(std::vector<Directory>& directories, uint16_t tag)
 }
 
 } // namespace
+
+size_t TiffTypeSize(uint32_t type)
+{
+    switch (type) {
+    case 1: // BYTE
+    case 2: // ASCII
+    case 6: // SBYTE
+    case 7: // UNDEFINED
+        return 1;
+    case 3: // SHORT
+    case 8: // SSHORT
+        return 2;
+    case 4: // LONG
+    case 9: // SLONG
+    case 11: // FLOAT
+    case 13: // IFD
+        return 4;
+    case 5: // RATIONAL
+    case 10: // SRATIONAL
+    case 12: // DOUBLE
+        return 8;
+    default:
+        return 0;
+    }
+}
 
 std::vector<uint8_t> ExifBlockFromTiff(const ReadFileBytes& read)
 {

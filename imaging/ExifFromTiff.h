@@ -21,6 +21,11 @@ using ReadFileBytes = std::function<bool(uint64_t offset, size_t size, std::vect
 // less the "Exif\0\0" mark).
 inline constexpr size_t kMaxExifBlockBytes = 65527;
 
+// Bytes of one value of a TIFF field type (BYTE, ASCII, SHORT, LONG,
+// RATIONAL and their signed, UNDEFINED, FLOAT, DOUBLE and IFD kin); 0 for
+// another type.
+size_t TiffTypeSize(uint32_t type);
+
 // The block, in the file's byte order; empty when the file's first directory
 // points to neither an Exif nor a GPS directory or cannot be read. A maker's
 // note that would make the block too large for its segment is left out, and

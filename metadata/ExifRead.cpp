@@ -323,6 +323,10 @@ void ReadExifDataFrom(FileReader& file, const std::string& fileName, imaging::Bi
         ReadModernFile(c, fileName, thumbnail, locator, exif, options);
         return;
     }
+    if (IsPngFile(file)) {
+        ReadPngExif(c, ext, thumbnail, locator, exif, options.drawThumbnails);
+        return;
+    }
     char signature[4];
     file.ReadExact(6, signature, 4);
     if (std::memcmp(signature, "Exif", 4) == 0) {

@@ -66,6 +66,12 @@ bool ReadTiffAt(TiffContext& c, const std::string& ext, TiffMark mark, imaging::
 bool ReadJpegExif(TiffContext& c, uint64_t start, const std::string& ext, imaging::Bitmap& thumbnail,
     PhotoshopLocator& locator, TExifData& exif, bool drawThumbnails);
 
+// A PNG file by its signature, and its Exif data from its eXIf chunk
+// (PngContainer.cpp); the picture's size comes from its header either way.
+bool IsPngFile(FileReader& file);
+void ReadPngExif(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail, PhotoshopLocator& locator,
+    TExifData& exif, bool drawThumbnails);
+
 // The camera raws, HEIF, AVIF, WebP and JPEG XL by extension: their files are
 // read by their content (ModernContainers.cpp).
 bool IsModernExtension(const std::string& ext);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/Decompress.h"
 #include "imaging/IsoBoxes.h"
 #include "imaging/LoadPicture.h"
 #include "imaging/ModernFormats.h"
@@ -276,14 +277,37 @@ void ReadWebp(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail
     }
 }
 
+// The payload of an Exif box that a brob box holds compressed (Brotli): the
+// offset of the TIFF header behind four bytes, then the block; `tiffBase`
+// receives where the header stands in it. Empty when the box stands for
+// another box or its block is damaged or too large.
+std::vector<uint8_t> BrotliExifBox(FileReader& file, const imaging::IsoBox& box, uint64_t& tiffBase)
+{
+    std::vector<uint8_t> payload, inner;
+    char type[4];
+    if (box.end - box.payload < 8 || box.end - box.payload > kMaxExifItemBytes || !file.ReadAt(box.payload, type, 4)
+        || std::memcmp(type, "Exif", 4) != 0)
+        return inner;
+    payload = file.ReadRange(box.payload + 4, static_cast<size_t>(box.end - box.payload - 4));
+    if (!imaging::BrotliBounded(payload.data(), payload.size(), kMaxExifItemBytes, inner) || inner.size() < 12)
+        return {};
+    const uint64_t skip = uint64_t(inner[0]) << 24 | inner[1] << 16 | inner[2] << 8 | inner[3];
+    if (skip > inner.size() - 12)
+        return {};
+    tiffBase = 4 + skip;
+    return inner;
+}
+
 // JPEG XL: a bare codestream has no metadata; the container holds an Exif box
-// (four bytes of TIFF header offset, then the block) and the codestream in a
-// jxlc box or jxlp boxes.
+// (four bytes of TIFF header offset, then the block), or a brob box holding
+// one compressed as cjxl writes it, and the codestream in a jxlc box or jxlp
+// boxes.
 void ReadJxl(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail, PhotoshopLocator& locator,
     TExifData& exif, bool draw)
 {
     FileReader& file = c.file;
-    uint64_t codestream = 0, exifStart = 0;
+    uint64_t codestream = 0, exifStart = 0, compressedBase = 0;
+    std::vector<uint8_t> compressedExif;
     imaging::IsoBox box;
     uint8_t first[2];
     if (file.ReadAt(0, first, 2) && first[0] == 0xFF && first[1] == 0x0A) {
@@ -296,6 +320,8 @@ void ReadJxl(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail,
                 const uint64_t skip = file.U32(box.payload, false);
                 if (skip <= box.end - box.payload - 12)
                     exifStart = box.payload + 4 + skip;
+            } else if (box.Is("brob") && exifStart == 0 && compressedExif.empty()) {
+                compressedExif = BrotliExifBox(file, box, compressedBase);
             } else if (!found && (box.Is("jxlc") || box.Is("jxlp"))) {
                 codestream = box.Is("jxlp") ? box.payload + 4 : box.payload;
                 found = true;
@@ -304,7 +330,11 @@ void ReadJxl(TiffContext& c, const std::string& ext, imaging::Bitmap& thumbnail,
         if (!found)
             codestream = UINT64_MAX;
     }
-    ReadExifBlockAt(c, exifStart, ext, thumbnail, locator, exif, draw);
+    // An Exif box of the file's own comes first; else the one cjxl compresses.
+    if (exifStart == 0 && !compressedExif.empty())
+        ReadExifBlock(compressedExif, compressedBase, ext, thumbnail, exif, draw);
+    else
+        ReadExifBlockAt(c, exifStart, ext, thumbnail, locator, exif, draw);
     int width = 0, height = 0;
     if (codestream < file.Size()) {
         const std::vector<uint8_t> head = file.ReadRange(

@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic
   googletest libgtest-dev clang-format
   liblcms2-utils
-  libheif-dev libwebp-dev libjxl-dev
+  libheif-dev libwebp-dev libjxl-dev libbrotli-dev
   libexempi-dev
   libheif-examples webp libjxl-tools
   xvfb xauth

@@ -10,6 +10,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ThumbnailPass.h"
 #include "imaging/ImageIO.h"
+#include "support/BundleFixtures.h"
+#include "support/ModernFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,6 +40,9 @@ void WriteFolder(Folder& f)
     imaging::Bitmap bmp(100, 50);
     bmp.Fill(0, 0, 255);
     ASSERT_TRUE(imaging::SaveBmpFile((p / "small.bmp").string(), bmp));
+    // A PNG with shooting data in its eXIf chunk keeps its kind and shows the data.
+    WriteFile(p / "exif.png",
+        bundletest::PngWithChunks(100, 50, { bundletest::PngChunk("eXIf", moderntest::ExifTiff("Acme", 6)) }));
 }
 
 TEST(ThumbnailMakerFiles, EachFileGetsTheThumbnailItsContentCallsFor)
@@ -52,17 +57,19 @@ TEST(ThumbnailMakerFiles, EachFileGetsTheThumbnailItsContentCallsFor)
         uint8_t rotation;
         uint8_t kind;
         int32_t imageWidth, imageHeight;
+        bool exif = false;
     };
     const Case cases[] = {
-        { "landscape.jpg", TThumbnailSource::Embedded, 160, 120, 0, catalogue::kKindExifJpeg, 600, 400 },
-        { "turned.jpg", TThumbnailSource::Embedded, 120, 160, 1, catalogue::kKindExifJpeg, 600, 400 },
-        { "turned-left.jpg", TThumbnailSource::Embedded, 120, 160, 3, catalogue::kKindExifJpeg, 600, 400 },
-        { "mismatch.jpg", TThumbnailSource::Decoded, 160, 107, 0, catalogue::kKindExifJpeg, 600, 400 },
-        { "big-thumb.jpg", TThumbnailSource::Embedded, 160, 120, 0, catalogue::kKindExifJpeg, 640, 480 },
+        { "landscape.jpg", TThumbnailSource::Embedded, 160, 120, 0, catalogue::kKindExifJpeg, 600, 400, true },
+        { "turned.jpg", TThumbnailSource::Embedded, 120, 160, 1, catalogue::kKindExifJpeg, 600, 400, true },
+        { "turned-left.jpg", TThumbnailSource::Embedded, 120, 160, 3, catalogue::kKindExifJpeg, 600, 400, true },
+        { "mismatch.jpg", TThumbnailSource::Decoded, 160, 107, 0, catalogue::kKindExifJpeg, 600, 400, true },
+        { "big-thumb.jpg", TThumbnailSource::Embedded, 160, 120, 0, catalogue::kKindExifJpeg, 640, 480, true },
         { "plain.jpg", TThumbnailSource::Decoded, 160, 120, 0, catalogue::kKindJpeg, 640, 480 },
         { "zero.jpg", TThumbnailSource::None, 0, 0, 0, catalogue::kKindJpeg, 0, 0 },
         { "garbage.jpg", TThumbnailSource::None, 0, 0, 0, catalogue::kKindJpeg, 0, 0 },
         { "small.bmp", TThumbnailSource::Decoded, 160, 80, 0, catalogue::kKindBitmap, 100, 50 },
+        { "exif.png", TThumbnailSource::Decoded, 160, 80, 0, catalogue::kKindPng, 100, 50, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +80,8 @@ TEST(ThumbnailMakerFiles, EachFileGetsTheThumbnailItsContentCallsFor)
         EXPECT_EQ(r.FileKind, c.kind);
         EXPECT_EQ(r.ImageWidth, c.imageWidth);
         EXPECT_EQ(r.ImageHeight, c.imageHeight);
-        EXPECT_EQ(r.Exif != nullptr, c.kind == catalogue::kKindExifJpeg);
+        EXPECT_EQ(r.Exif != nullptr, c.exif);
+        EXPECT_EQ(catalogue::HasShootingDataKind(r.FileKind, r.Exif != nullptr), c.exif);
         const imaging::Bitmap thumb = f.Thumb(c.name);
         EXPECT_EQ(thumb.Width(), c.width);
         EXPECT_EQ(thumb.Height(), c.height);

@@ -196,9 +196,9 @@ TEST(ThumbnailMaker, EachKindOfFileLeavesItsRecordAsExpected)
         // A BMP is not read for metadata; its decode gives the size (enlarged thumbnail).
         { { "small.bmp", catalogue::kKindBitmap, 1000, 0, 0, 0, 0, 0, 0, false, true, 160, 80, 100, 50 }, false, 160,
             80, 0, 5, false, 100, 50, 0, 1 },
-        // A decode that fails leaves no thumbnail.
+        // A PNG is read for the Exif data of its eXIf chunk; a decode that fails leaves no thumbnail.
         { { "corrupt.png", catalogue::kKindPng, 1000, 0, 0, 0, 0, 0, 0, false, false }, false, -1, -1, 0, 6, false, 0,
-            0, 0, 1 },
+            0, 1, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "metadata/ReadFixture.h"
+#include "support/BundleFixtures.h"
 #include "support/ModernFixtures.h"
 
 namespace {
@@ -110,9 +111,12 @@ TEST(ModernContainer, AJpegNamedAsARawIsReadAsAJpeg)
     }
 }
 
-TEST(ModernContainer, ExifBlocksOfHeifWebpAndJpegXl)
+TEST(ModernContainer, ExifBlocksOfHeifWebpJpegXlAndPng)
 {
-    const Bytes exif = moderntest::ExifTiff("Acme");
+    const Bytes exif = moderntest::ExifTiff("Acme", 6);
+    moderntest::Extras compressed;
+    compressed.exif = exif;
+    compressed.compressBoxes = true; // a brob box, as cjxl writes it
     struct Case {
         const char* name;
         Bytes file;
@@ -120,6 +124,8 @@ TEST(ModernContainer, ExifBlocksOfHeifWebpAndJpegXl)
     const Case cases[] = {
         { "a.webp", moderntest::EncodeWebp(64, 48, 1, 2, 3, exif) },
         { "a.jxl", moderntest::EncodeJxl(64, 48, 1, 2, 3, exif) },
+        { "brob.jxl", moderntest::EncodeJxlWith(64, 48, 1, 2, 3, compressed) },
+        { "a.png", bundletest::PngWithChunks(64, 48, { bundletest::PngChunk("eXIf", exif) }) },
         { "a.heic", moderntest::EncodeHeif(64, 48, 1, 2, 3, false, exif) },
         { "a.avif", moderntest::EncodeHeif(64, 48, 1, 2, 3, true, exif) },
     };
@@ -127,7 +133,10 @@ TEST(ModernContainer, ExifBlocksOfHeifWebpAndJpegXl)
         SCOPED_TRACE(c.name);
         if (!moderntest::Encoded(c.file, c.name))
             continue;
-        ExpectRead(ReadFileBytes(c.file, c.name), { 1, "Acme", "1/500秒", 64, 48 });
+        const exiftest::ReadResult r = ReadFileBytes(c.file, c.name);
+        ExpectRead(r, { 1, "Acme", "1/500秒", 64, 48 });
+        // Their pictures come as they are shown: no turn is left for the viewer.
+        EXPECT_EQ(r.exif.Main.RotationHint, 0);
     }
     // Without an Exif block: no metadata, but the picture size.
     const exiftest::ReadResult plain = ReadMemory(moderntest::EncodeWebp(30, 20, 1, 2, 3), "plain.webp");

@@ -350,6 +350,13 @@ Bytes Raf()
 
 Bytes EncodeWebp(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Bytes& exif, bool alpha)
 {
+    Extras extras;
+    extras.exif = exif;
+    return EncodeWebpWith(width, height, r, g, b, extras, alpha);
+}
+
+Bytes EncodeWebpWith(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Extras& extras, bool alpha)
+{
     const int channels = alpha ? 4 : 3;
     Bytes pixels(static_cast<size_t>(width * height * channels));
     for (size_t i = 0; i < pixels.size(); i += channels) {
@@ -366,10 +373,12 @@ Bytes EncodeWebp(int width, int height, uint8_t r, uint8_t g, uint8_t b, const B
         return {};
     Bytes simple(output, output + size);
     WebPFree(output);
-    if (exif.empty())
+    if (extras.exif.empty() && extras.icc.empty() && extras.xmp.empty())
         return simple;
-    // The extended form: VP8X (with the Exif flag), the picture's chunk, EXIF.
-    Bytes vp8x = { static_cast<uint8_t>(0x08 | (alpha ? 0x10 : 0)), 0, 0, 0 };
+    // The extended form: VP8X (with the flags of what follows), ICCP, the picture's chunk, EXIF, XMP.
+    const uint8_t flags = static_cast<uint8_t>((extras.icc.empty() ? 0 : 0x20) | (alpha ? 0x10 : 0)
+        | (extras.exif.empty() ? 0 : 0x08) | (extras.xmp.empty() ? 0 : 0x04));
+    Bytes vp8x = { flags, 0, 0, 0 };
     for (int v : { width - 1, height - 1 })
         vp8x.insert(
             vp8x.end(), { static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16) });
@@ -385,8 +394,13 @@ Bytes EncodeWebp(int width, int height, uint8_t r, uint8_t g, uint8_t b, const B
     };
     Bytes body = exiftest::ToBytes("WEBP");
     Append(body, chunk("VP8X", vp8x));
+    if (!extras.icc.empty())
+        Append(body, chunk("ICCP", extras.icc));
     body.insert(body.end(), simple.begin() + 12, simple.end());
-    Append(body, chunk("EXIF", exif));
+    if (!extras.exif.empty())
+        Append(body, chunk("EXIF", extras.exif));
+    if (!extras.xmp.empty())
+        Append(body, chunk("XMP ", exiftest::ToBytes(extras.xmp)));
     Bytes file = exiftest::ToBytes("RIFF");
     Bytes riffSize(4);
     Put32(riffSize, 0, static_cast<uint32_t>(body.size()));
@@ -397,6 +411,15 @@ Bytes EncodeWebp(int width, int height, uint8_t r, uint8_t g, uint8_t b, const B
 
 Bytes EncodeJxl(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Bytes& exif)
 {
+    Extras extras;
+    extras.exif = exif;
+    return EncodeJxlWith(width, height, r, g, b, extras);
+}
+
+Bytes EncodeJxlWith(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Extras& extras)
+{
+    const Bytes& exif = extras.exif;
+    const bool boxes = !exif.empty() || !extras.xmp.empty();
     JxlEncoder* encoder = JxlEncoderCreate(nullptr);
     if (!encoder)
         return {};
@@ -409,21 +432,29 @@ Bytes EncodeJxl(int width, int height, uint8_t r, uint8_t g, uint8_t b, const By
     info.uses_original_profile = JXL_TRUE;
     Bytes out;
     bool ok = true;
-    if (!exif.empty())
+    if (boxes)
         ok = JxlEncoderUseContainer(encoder, JXL_TRUE) == JXL_ENC_SUCCESS
             && JxlEncoderUseBoxes(encoder) == JXL_ENC_SUCCESS;
     JxlColorEncoding colour;
     JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
     ok = ok && JxlEncoderSetBasicInfo(encoder, &info) == JXL_ENC_SUCCESS
-        && JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS;
+        && (extras.icc.empty() ? JxlEncoderSetColorEncoding(encoder, &colour)
+                               : JxlEncoderSetICCProfile(encoder, extras.icc.data(), extras.icc.size()))
+            == JXL_ENC_SUCCESS;
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
     ok = ok && settings && JxlEncoderSetFrameLossless(settings, JXL_TRUE) == JXL_ENC_SUCCESS;
+    const JXL_BOOL compress = extras.compressBoxes ? JXL_TRUE : JXL_FALSE;
     if (ok && !exif.empty()) {
         Bytes box(4, 0); // the TIFF header follows at once
         Append(box, exif);
-        ok = JxlEncoderAddBox(encoder, "Exif", box.data(), box.size(), JXL_FALSE) == JXL_ENC_SUCCESS;
-        JxlEncoderCloseBoxes(encoder);
+        ok = JxlEncoderAddBox(encoder, "Exif", box.data(), box.size(), compress) == JXL_ENC_SUCCESS;
     }
+    if (ok && !extras.xmp.empty())
+        ok = JxlEncoderAddBox(
+                 encoder, "xml ", reinterpret_cast<const uint8_t*>(extras.xmp.data()), extras.xmp.size(), compress)
+            == JXL_ENC_SUCCESS;
+    if (boxes)
+        JxlEncoderCloseBoxes(encoder);
     Bytes pixels(static_cast<size_t>(width * height * 3));
     for (size_t i = 0; i < pixels.size(); i += 3) {
         pixels[i] = r;
@@ -463,6 +494,14 @@ heif_error WriteToBytes(heif_context*, const void* data, size_t size, void* user
 
 Bytes EncodeHeif(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool avif, const Bytes& exif)
 {
+    Extras extras;
+    extras.exif = exif;
+    return EncodeHeifWith(width, height, r, g, b, avif, extras);
+}
+
+Bytes EncodeHeifWith(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool avif, const Extras& extras)
+{
+    const Bytes& exif = extras.exif;
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     Bytes out;
@@ -484,15 +523,33 @@ Bytes EncodeHeif(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool av
             p[1] = g;
             p[2] = b;
         }
+    if (!extras.icc.empty())
+        heif_image_set_raw_color_profile(image, "prof", extras.icc.data(), extras.icc.size());
+    heif_color_profile_nclx* nclx = nullptr;
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    if (extras.nclxPrimaries != 0) {
+        nclx = heif_nclx_color_profile_alloc();
+        nclx->color_primaries = static_cast<heif_color_primaries>(extras.nclxPrimaries);
+        nclx->transfer_characteristics = static_cast<heif_transfer_characteristics>(extras.nclxTransfer);
+        options->output_nclx_profile = nclx;
+        // libheif leaves the colour box out by default (for old Apple readers).
+        options->macOS_compatibility_workaround_no_nclx_profile = 0;
+        heif_image_set_nclx_color_profile(image, nclx);
+    }
     heif_image_handle* handle = nullptr;
-    if (heif_context_encode_image(context, image, encoder, nullptr, &handle).code == heif_error_Ok) {
+    if (heif_context_encode_image(context, image, encoder, options, &handle).code == heif_error_Ok) {
         if (!exif.empty())
             heif_context_add_exif_metadata(context, handle, exif.data(), static_cast<int>(exif.size()));
+        if (!extras.xmp.empty())
+            heif_context_add_XMP_metadata(context, handle, extras.xmp.data(), static_cast<int>(extras.xmp.size()));
         heif_writer writer { 1, WriteToBytes };
         if (heif_context_write(context, &writer, &out).code != heif_error_Ok)
             out.clear();
         heif_image_handle_release(handle);
     }
+    heif_encoding_options_free(options);
+    if (nclx)
+        heif_nclx_color_profile_free(nclx);
     heif_image_release(image);
     heif_encoder_release(encoder);
     heif_context_free(context);

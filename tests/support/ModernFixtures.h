@@ -78,12 +78,28 @@ Bytes Raf();
 // an Exif directory with ExposureTime 1/500 and FNumber 4.
 Bytes ExifTiff(const std::string& make, uint16_t orientation = 1);
 
+// Metadata the encoders below put into their files beside the picture.
+struct Extras {
+    Bytes exif; // a TIFF structure
+    Bytes icc; // an ICC profile
+    std::string xmp; // an XMP packet
+    // JPEG XL: the Exif and XMP boxes Brotli-compressed (brob), as cjxl writes them.
+    bool compressBoxes = false;
+    // HEIF and AVIF: nclx colour numbers (primaries, transfer) instead of a profile; 0 for none.
+    int nclxPrimaries = 0;
+    int nclxTransfer = 0;
+};
+
 // Pictures made by the libraries' encoders, colour (r, g, b) throughout, with
 // an optional Exif block (a TIFF structure); empty when the encoder is missing.
 Bytes EncodeWebp(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Bytes& exif = {}, bool alpha = false);
 Bytes EncodeJxl(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Bytes& exif = {});
 // HEIF (HEVC) or AVIF (AV1) through libheif; empty when it has no such encoder.
 Bytes EncodeHeif(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool avif, const Bytes& exif = {});
+// The same with more metadata.
+Bytes EncodeWebpWith(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Extras& extras, bool alpha = false);
+Bytes EncodeJxlWith(int width, int height, uint8_t r, uint8_t g, uint8_t b, const Extras& extras);
+Bytes EncodeHeifWith(int width, int height, uint8_t r, uint8_t g, uint8_t b, bool avif, const Extras& extras);
 
 // False, with a test failure that names the format, when its encoder made
 // nothing: a format that cannot be made here is reported, never passed.
