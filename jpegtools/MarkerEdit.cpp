@@ -110,7 +110,27 @@ bool CommentSegment(const std::string& text, std::vector<uint8_t>& segment, std:
     return true;
 }
 
+bool XmpSegment(const std::string& packet, std::vector<uint8_t>& segment, std::string& error)
+{
+    static constexpr char kId[] = "http://ns.adobe.com/xap/1.0/"; // written with its terminating zero
+    if (packet.size() + sizeof kId > kMaxSegmentData) {
+        error = "XMP が JPEG の 1 つのセグメントに収まりません (" + std::to_string(packet.size()) + " バイト)";
+        return false;
+    }
+    segment.clear();
+    PutMarker(segment, kAPP1, 2 + sizeof kId + packet.size());
+    segment.insert(segment.end(), kId, kId + sizeof kId);
+    segment.insert(segment.end(), packet.begin(), packet.end());
+    return true;
+}
+
 namespace {
+
+// True for the APP1 segment of a main XMP packet (the identifier and its zero).
+bool IsMainXmpSegment(const JpegSegment& s)
+{
+    return s.code == kAPP1 && s.identifier == "http://ns.adobe.com/xap/1.0/" && s.length >= 2 + 29;
+}
 
 // One piece of the new file: bytes of its own, or a range of the source.
 struct Piece {
@@ -226,8 +246,10 @@ bool WriteEditedJpeg(const std::string& path, const MarkerEdit& edit, platform::
         if (s.code == kCOM)
             oldComment = &s;
     }
-    std::vector<uint8_t> icc, comment;
+    std::vector<uint8_t> icc, comment, xmp;
     if (edit.icc == IccChange::Replace && !IccSegments(edit.profile, icc, error))
+        return false;
+    if (edit.xmp && !XmpSegment(*edit.xmp, xmp, error))
         return false;
     const bool writeComment = edit.CommentChanged() && !edit.comment.empty();
     if (writeComment) {
@@ -262,7 +284,14 @@ bool WriteEditedJpeg(const std::string& path, const MarkerEdit& edit, platform::
             || (edit.toJfif && hadJfif && IsJfifSegment(s));
         if (drop)
             continue;
+        if (!xmp.empty() && IsMainXmpSegment(s)) {
+            add(xmp); // in the old packet's place
+            xmp.clear();
+            continue;
+        }
         if (!placed && s.code != kAPP0 && s.code != kAPP1) {
+            if (edit.toJfif || std::none_of(walk.segments.begin(), walk.segments.end(), IsMainXmpSegment))
+                add(xmp);
             add(icc);
             add(comment);
             placed = true;

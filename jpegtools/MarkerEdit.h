@@ -6,6 +6,7 @@
 // save modes of SaveInPlace.h.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,19 @@ struct MarkerEdit {
     std::vector<uint8_t> profile; // the profile to embed with IccChange::Replace
     std::string startComment; // the comment the file had, as the editor showed it
     std::string comment; // the new comment (UTF-8); unchanged, the comment segments are copied as they are
+    // A new main XMP packet: it takes the place of the file's (the first APP1
+    // "http://ns.adobe.com/xap/1.0/" segment; the extended XMP segments stay),
+    // or, in a file without one, stands behind the leading APP0 and APP1
+    // segments. Empty, the XMP segments are copied as they are.
+    std::optional<std::string> xmp;
     bool CommentChanged() const { return comment != startComment; }
     // Whether anything would change.
-    bool Changes() const { return toJfif || icc != IccChange::Keep || CommentChanged(); }
+    bool Changes() const { return toJfif || icc != IccChange::Keep || CommentChanged() || xmp.has_value(); }
 };
+
+// The APP1 segment that carries a main XMP packet. False when the packet
+// does not fit in one segment.
+bool XmpSegment(const std::string& packet, std::vector<uint8_t>& segment, std::string& error);
 
 // The 18-byte JFIF header: version 1.02, no units, density 1 × 1, no thumbnail.
 std::vector<uint8_t> JfifHeader();

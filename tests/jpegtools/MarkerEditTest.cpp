@@ -304,6 +304,41 @@ TEST(MarkerEdit, NewSegmentsStandBehindTheLeadingJfifExifAndXmp)
         std::vector<uint8_t>({ 0xE0, 0xE1, 0xE1, 0xE2, 0xFE, 0xDB }));
 }
 
+TEST(MarkerEdit, XmpPacketTakesTheOldOnesPlaceOrStandsBehindExif)
+{
+    const std::string packet = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+    const auto xmpAt = [](const Bytes& jpeg, size_t index) {
+        const Seg s = Segments(jpeg)[index];
+        return std::string(jpeg.begin() + static_cast<ptrdiff_t>(s.offset + 4),
+            jpeg.begin() + static_cast<ptrdiff_t>(s.offset + 2 + s.length));
+    };
+    MarkerEdit edit = Unchanged();
+    edit.xmp = packet;
+    // A photo without XMP: it stands behind Exif, before the profile.
+    Edited e = Edit(ExifPhoto(), edit);
+    ASSERT_TRUE(e.outcome.Ok()) << e.outcome.error;
+    std::vector<uint8_t> codes = Codes(e.after);
+    EXPECT_EQ(std::vector<uint8_t>(codes.begin(), codes.begin() + 4), std::vector<uint8_t>({ 0xE1, 0xE1, 0xE2, 0xE2 }));
+    EXPECT_EQ(xmpAt(e.after, 1), std::string("http://ns.adobe.com/xap/1.0/", 29) + packet);
+    EXPECT_EQ(ImageData(e.after), ImageData(e.before));
+
+    // A photo with XMP behind its profile and an extended XMP segment: in its place, the extension kept.
+    Bytes photo = ExifPhoto();
+    const size_t afterIcc = Segments(photo)[1].offset + 2 + Segments(photo)[1].length;
+    photo = InsertSegment(photo, 0xE1, Payload("http://ns.adobe.com/xmp/extension/", 40), afterIcc);
+    photo = InsertSegment(photo, 0xE1, Payload("http://ns.adobe.com/xap/1.0/", 30), afterIcc);
+    e = Edit(photo, edit);
+    ASSERT_TRUE(e.outcome.Ok()) << e.outcome.error;
+    EXPECT_EQ(Codes(e.after), Codes(photo));
+    EXPECT_EQ(xmpAt(e.after, 2), std::string("http://ns.adobe.com/xap/1.0/", 29) + packet);
+    EXPECT_EQ(xmpAt(e.after, 3), xmpAt(photo, 3));
+
+    std::vector<uint8_t> segment;
+    std::string error;
+    EXPECT_TRUE(jpegtools::XmpSegment(std::string(65533 - 29, 'a'), segment, error));
+    EXPECT_FALSE(jpegtools::XmpSegment(std::string(65533 - 28, 'a'), segment, error));
+}
+
 TEST(MarkerEdit, JfifConversionRefusesPicturesThatAreNotYCbCr)
 {
     // The same YCbCr picture, labelled RGB by an Adobe segment of transform 0, by
