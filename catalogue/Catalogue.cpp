@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/CatalogueView.h"
 #include "platform/FileTime.h"
 #include "platform/TempFile.h"
 
@@ -98,6 +99,7 @@ void ClearCatalogue(TCatalogue& catalogue, TCacheFile* cache)
 {
     std::lock_guard lock(catalogue.Mutex());
     catalogue.Records().clear();
+    catalogue.Hidden().clear();
     if (cache)
         cache->Truncate();
 }
@@ -126,6 +128,7 @@ int RefreshCatalogue(TCatalogue& catalogue, const std::string& folderPath, SortO
 {
     std::lock_guard lock(catalogue.Mutex());
     const std::string folder = WithSlash(folderPath);
+    UnfoldCatalogue(catalogue);
     std::vector<std::unique_ptr<TImageCache>> old = std::move(catalogue.Records());
     catalogue.Records().clear();
 

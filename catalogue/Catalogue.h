@@ -47,14 +47,17 @@ int BuildCatalogue(TCatalogue& catalogue, const std::string& folder, TCacheFile&
 int BuildCatalogue(TCatalogue& catalogue, const std::string& folder, TCacheFile* cache, SortOrder order);
 // Re-lists the folder already listed, keeping the records of unchanged files
 // (same path and same DateText) with all their data; the others are disposed
-// and their cache-file slots left unused.
+// and their cache-file slots left unused. Pairs and hidden items are undone
+// first (catalogue/CatalogueView.h): every file is a record again.
 int RefreshCatalogue(TCatalogue& catalogue, const std::string& folder, SortOrder order);
 // Disposes every record; with a cache file, also empties it.
 void ClearCatalogue(TCatalogue& catalogue, TCacheFile* cache);
 // Sorts under the lock (not stable): 0 name, 1 kind, 2 date, 3 size, 4 picture
-// size, -1 the metadata item order.tag: records without metadata first, then
-// those without the item, then the values that read as numbers by number, then
-// the other value texts; equal keys in name order.
+// size, 5 rating (most stars first, rejected last), 6 label (red, yellow,
+// green, blue, purple, then none), -1 the metadata item order.tag: records
+// without metadata first, then those without the item, then the values that
+// read as numbers by number, then the other value texts; equal keys in name
+// order. The items hidden by a filter are not sorted.
 void SortCatalogue(TCatalogue& catalogue, SortOrder order);
 // The number a value text stands for: a decimal or a fraction, with an optional
 // sign, behind an optional prefix of letters ("F2.8", "EV-0.3") and followed by
@@ -65,7 +68,8 @@ std::optional<double> NumberOfValueText(std::string_view text);
 // One detail-list column.
 struct TListConfig {
     std::string Caption;
-    char Source = 'd'; // 'd' a record field, 'n' metadata texts
+    // 'd' a record field (Keys[0]: 0 name, 1 kind, 2 size, 3 date, 4 rating, 5 label), 'n' metadata texts
+    char Source = 'd';
     std::array<int32_t, 9> Keys {};
     int32_t Width = 0;
     enum class Align { Left, Right, Center } Alignment = Align::Left;
@@ -80,6 +84,10 @@ void InitListConfig(TListConfigs& config);
 std::vector<std::string> FillListRow(const TImageCache& record, const TListConfigs& config);
 // The text of one column of a list row.
 std::string ListColumnText(const TImageCache& record, const TListConfig& column);
+// The texts of the marks in the list and the status bar: "★★★" (nothing
+// when unrated, "不採用" when rejected), and "赤" ... "紫" (nothing for no label).
+std::string RatingText(const metadata::Marks& marks);
+std::string LabelText(metadata::ColourLabel label);
 // The status bar's shooting summary; empty for a record without metadata.
 std::string ShootingSummary(const TImageCache& record);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueView.h"
 #include "metadata/ExifData.h"
 
 namespace catalogue {
@@ -153,6 +154,17 @@ void SortCatalogue(TCatalogue& catalogue, SortOrder order)
         SortRecords(records, [](const TImageCache& a, const TImageCache& b) {
             return static_cast<int64_t>(a.ImageWidth) * a.ImageHeight
                 < static_cast<int64_t>(b.ImageWidth) * b.ImageHeight;
+        });
+        break;
+    case 5:
+        SortRecords(records,
+            [](const TImageCache& a, const TImageCache& b) { return ItemMarks(a).rating > ItemMarks(b).rating; });
+        break;
+    case 6:
+        SortRecords(records, [](const TImageCache& a, const TImageCache& b) {
+            // No label (0) after the five colours.
+            const auto key = [](const TImageCache& r) { return (static_cast<int>(ItemMarks(r).label) + 5) % 6; };
+            return key(a) < key(b);
         });
         break;
     case -1:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "metadata/ExifData.h"
+#include "metadata/Marks.h"
 
 namespace catalogue {
 
@@ -98,6 +99,14 @@ struct TImageCache {
     int32_t IptcOffset = 0;
     int32_t IptcLength = 0;
     bool ReadOnly = false;
+    // The culling marks as shown, and whether they have been read from the
+    // file's XMP and sidecars yet.
+    metadata::Marks Marks;
+    bool MarksRead = false;
+    uint32_t MarksEdits = 0; // counts the user's changes, so a read begun before one does not undo it
+    // The raw file of a RAW+JPEG pair that this record (the JPEG or HEIF)
+    // stands for in the views; null when the record is no such pair.
+    std::unique_ptr<TImageCache> Partner;
 };
 
 // The ordered records of the open folder. Every access to records takes the
@@ -110,10 +119,14 @@ public:
     TImageCache& At(int index) { return *records_.at(static_cast<size_t>(index)); }
     const TImageCache& At(int index) const { return *records_.at(static_cast<size_t>(index)); }
     std::vector<std::unique_ptr<TImageCache>>& Records() { return records_; }
+    // The items a filter leaves out of the views (catalogue/CatalogueView.h):
+    // kept with all their data but not counted, not indexed and not sorted.
+    std::vector<std::unique_ptr<TImageCache>>& Hidden() { return hidden_; }
 
 private:
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<TImageCache>> records_;
+    std::vector<std::unique_ptr<TImageCache>> hidden_;
 };
 
 // Holds the catalogue's lock for as long as it lives and gives the record at

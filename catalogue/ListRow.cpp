@@ -1,5 +1,6 @@
 // File kinds, size texts, the detail list's columns and the status-bar summary.
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueView.h"
 #include "metadata/ExifData.h"
 #include "platform/PathName.h"
 
@@ -132,6 +133,8 @@ void InitListConfig(TListConfigs& config)
         { "撮影日時", 'n', { 0x9003 }, 100, Align::Left },
         { "サイズ", 'd', { 2 }, 80, Align::Right },
         { "更新日時", 'd', { 3 }, 100, Align::Left },
+        { "評価", 'd', { 4 }, 70, Align::Left },
+        { "ラベル", 'd', { 5 }, 50, Align::Left },
     };
     config.Items.clear();
     config.Items.reserve(101);
@@ -154,11 +157,17 @@ std::string ListColumnText(const TImageCache& record, const TListConfig& column)
         case 0:
             return record.FileName.substr(record.FileName.rfind('/') + 1);
         case 1:
-            return KindText(record.FileKind);
+            // A RAW+JPEG pair names both kinds.
+            return record.Partner ? KindText(record.FileKind) + " + " + KindText(record.Partner->FileKind)
+                                  : KindText(record.FileKind);
         case 2:
             return record.SizeText;
         case 3:
             return record.DateText;
+        case 4:
+            return RatingText(ItemMarks(record));
+        case 5:
+            return LabelText(ItemMarks(record).label);
         default:
             return std::string();
         }
@@ -173,6 +182,34 @@ std::string ListColumnText(const TImageCache& record, const TListConfig& column)
         }
     }
     return std::string();
+}
+
+std::string RatingText(const metadata::Marks& marks)
+{
+    if (marks.rating == metadata::kRejected)
+        return "不採用";
+    std::string stars;
+    for (int i = 0; i < marks.rating; ++i)
+        stars += "★";
+    return stars;
+}
+
+std::string LabelText(metadata::ColourLabel label)
+{
+    switch (label) {
+    case metadata::ColourLabel::Red:
+        return "赤";
+    case metadata::ColourLabel::Yellow:
+        return "黄";
+    case metadata::ColourLabel::Green:
+        return "緑";
+    case metadata::ColourLabel::Blue:
+        return "青";
+    case metadata::ColourLabel::Purple:
+        return "紫";
+    default:
+        return std::string();
+    }
 }
 
 std::vector<std::string> FillListRow(const TImageCache& record, const TListConfigs& config)
