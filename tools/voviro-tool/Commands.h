@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "metadata/Marks.h"
+
 namespace voviro_tool {
 int RunList(const std::vector<std::string>& args);
 int RunExif(const std::vector<std::string>& args);
@@ -15,6 +17,9 @@ int RunPanel(const std::vector<std::string>& args);
 int RunView(const std::vector<std::string>& args);
 int RunFiles(const std::vector<std::string>& args);
 int RunProcess(const std::vector<std::string>& args);
+int RunRate(const std::vector<std::string>& args);
+// A photo's marks as the tool prints them: "rating<TAB>label", each empty when unset.
+std::string MarkFields(const metadata::Marks& marks);
 // Prints the usage line of one sub-command and returns 2.
 int UsageOf(const char* name);
 } // namespace voviro_tool

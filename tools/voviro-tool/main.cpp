@@ -17,7 +17,7 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    { "list", voviro_tool::RunList, "list DIR [--sort name|kind|date|size|image]" },
+    { "list", voviro_tool::RunList, "list DIR [--sort name|kind|date|size|image|rating|label]" },
     { "exif", voviro_tool::RunExif, "exif [--json] FILE..." },
     { "thumbs", voviro_tool::RunThumbs, "thumbs DIR --out OUTDIR [--view 3|4|5|9] [--no-cache]" },
     { "rotate", voviro_tool::RunRotate, "rotate FILE... --turn 90|180|270 [--mode rewrite|trash|rename] [--yes]" },
@@ -41,6 +41,7 @@ const Command kCommands[] = {
     { "files", voviro_tool::RunFiles,
         "files copy|move [--replace yes|no|ask] SRC... DESTDIR | files trash|protect|unprotect FILE... | "
         "files rename FILE NEWNAME" },
+    { "rate", voviro_tool::RunRate, "rate FILE... [--rating -1..5] [--label red|yellow|green|blue|purple|none]" },
 };
 
 int Usage()
