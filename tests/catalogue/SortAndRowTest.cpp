@@ -176,11 +176,11 @@ TEST(ListRow, DefaultColumns)
 {
     TListConfigs config;
     InitListConfig(config);
-    ASSERT_EQ(config.Count, 12);
-    ASSERT_EQ(config.Items.size(), 12u);
+    ASSERT_EQ(config.Count, 14);
+    ASSERT_EQ(config.Items.size(), 14u);
     const char* captions[] = { "ファイル名", "種類", "シャッタースピード", "絞り", "露出補正", "W/B", "フラッシュ",
-        "AE", "ズーム", "撮影日時", "サイズ", "更新日時" };
-    for (int i = 0; i < 12; ++i)
+        "AE", "ズーム", "撮影日時", "サイズ", "更新日時", "評価", "ラベル" };
+    for (int i = 0; i < 14; ++i)
         EXPECT_EQ(config.Items[i].Caption, captions[i]);
     EXPECT_EQ(config.Items[5].Keys[5], 0x00070007);
     EXPECT_EQ(config.Items[5].Keys[6], 0);
@@ -199,8 +199,15 @@ TEST(ListRow, TextsFromRecordAndMetadata)
     record.DateText = "2004/05/06 13:45:30";
     EXPECT_EQ(FillListRow(record, config),
         (std::vector<std::string> {
-            "P1010001.JPG", "ExifJPEG", "", "", "", "", "", "", "", "", "2KB", "2004/05/06 13:45:30" }));
+            "P1010001.JPG", "ExifJPEG", "", "", "", "", "", "", "", "", "2KB", "2004/05/06 13:45:30", "", "" }));
     EXPECT_EQ(ShootingSummary(record), "");
+    record.Marks = { 3, metadata::ColourLabel::Red };
+    EXPECT_EQ(FillListRow(record, config)[12], "★★★");
+    EXPECT_EQ(FillListRow(record, config)[13], "赤");
+    record.Marks = { -1, metadata::ColourLabel::Purple };
+    EXPECT_EQ(FillListRow(record, config)[12], "不採用");
+    EXPECT_EQ(FillListRow(record, config)[13], "紫");
+    record.Marks = {};
 
     auto exif = std::make_unique<metadata::TExifData>();
     exif->Exif.Items = { Item(0x829A, "1/125秒"), Item(0x9202, ""), Item(0x829D, "F4.0"), Item(0x9209, "発光"),
