@@ -35,9 +35,19 @@ struct TSubIFDResult {
     double FocalLength = 0.0;
     std::vector<TIFDItem> Items; // Items.size() == max(Count, 0)
     uint8_t RotationHint = 0; // quarter turns clockwise: 0, 1, 2 (half turn) or 3 (counter-clockwise)
+    int32_t Orientation = 0; // the Orientation value itself (1..8), 0 when the directory has none
     // 1 when reading the directory stopped at a fault (its table cut by the end
     // of the file, its entry count or its link unreadable); the items before it are kept.
     int32_t Damaged = 0;
+};
+
+// Where a maker note's directory was read from, for readers of its raw values.
+struct MakerNotePlace {
+    int32_t kind = 0; // 0: no note directory was read
+    uint64_t directory = 0; // the absolute position the reading started at
+    uint64_t tiffBase = 0;
+    uint64_t start = 0, length = 0; // the MakerNote entry's bytes (length 0 when not known)
+    bool littleEndian = false; // the file's byte order
 };
 
 // Maker note, GPS directory, Photoshop resources or IPTC records.
@@ -51,6 +61,7 @@ struct TMakerResult {
     // Maker note and GPS directory: 1 when reading it stopped at a fault (the
     // items before it are kept) or its pointer leads out of the file.
     int32_t Damaged = 0;
+    MakerNotePlace Place; // maker note only
 };
 
 struct TExifData {

@@ -7,6 +7,7 @@
 
 #include "metadata/ExifRead.h"
 #include "metadata/TiffEntry.h"
+#include "metadata/makernotes/FocusRules.h"
 #include "metadata/makernotes/NameTable.h"
 #include "metadata/makernotes/NoteRules.h"
 
@@ -117,26 +118,27 @@ struct Decoder {
     int32_t kind;
     LayoutFn layout;
     ValueRule rule; // nullptr: names and generic texts only
+    const FocusReading* focus = nullptr; // the note's autofocus points, where the maker records them
 };
 
 const Decoder kDecoders[] = {
-    { kOlympus, OlympusLayout, OlympusRule },
+    { kOlympus, OlympusLayout, OlympusRule, &kOlympusFocus },
     { kEpson, StandardLayout, OlympusRule },
     { kSanyo, StandardLayout, SanyoRule },
-    { kNikonHeader, StandardLayout, NikonRule },
-    { kNikon, NikonLayout, NikonRule },
+    { kNikonHeader, StandardLayout, NikonRule, &kNikonFocus },
+    { kNikon, NikonLayout, NikonRule, &kNikonFocus },
     { kCasio, StandardLayout, CasioRule },
-    { kCanon, CanonLayout, CanonRule },
+    { kCanon, CanonLayout, CanonRule, &kCanonFocus },
     { kKonica, StandardLayout, nullptr },
-    { kFujifilm, FujifilmLayout, FujifilmRule },
+    { kFujifilm, FujifilmLayout, FujifilmRule, &kFujifilmFocus },
     { kFujifilm230, StandardLayout, FujifilmRule },
-    { kSony, StandardLayout, nullptr },
+    { kSony, StandardLayout, nullptr, &kSonyFocus },
     { kMinolta, StandardLayout, MinoltaRule },
     { kPentaxOptio, EntryBasedLayout, PentaxOptioRule },
     { kRicohCaplio, StandardLayout, RicohRule },
     { kKyocera, EntryBasedLayout, nullptr },
     { kPanasonic, StandardLayout, PanasonicRule },
-    { kPentax, PentaxLayout, nullptr },
+    { kPentax, PentaxLayout, nullptr, &kPentaxFocus },
     { kCasio2, CasioQvcLayout, nullptr },
 };
 
@@ -272,6 +274,21 @@ void FixValueBase(FileReader& file, Layout& layout, int32_t kind, uint32_t count
         ApplyValueGap(file, layout, count, span, {});
 }
 
+// Lays the note out and hands every entry of a plausible directory to `visit`
+// (layout, entry, value); reads outside the file raise ExifReadError.
+template <class Visit>
+void WalkNote(FileReader& file, const Decoder& decoder, const MakerNotePlace& place, MakerNoteSpan span, Visit&& visit)
+{
+    Layout layout = decoder.layout({ file, place.directory, place.tiffBase, place.littleEndian });
+    const uint32_t count = PlausibleCount(file, layout, span);
+    FixValueBase(file, layout, decoder.kind, count, place.tiffBase, span);
+    for (uint32_t i = 0; i < count; ++i) {
+        const TiffEntry e = ReadNoteEntry(file, layout, i);
+        EntryValue v(file, e, layout.littleEndian);
+        visit(layout, v);
+    }
+}
+
 } // namespace
 
 bool IsDirectoryMakerNote(int32_t kind)
@@ -289,25 +306,41 @@ void ReadMakerNote(FileReader& file, bool littleEndian, uint64_t tiffBase, TMake
     const Decoder* decoder = DecoderOf(kind);
     if (!decoder)
         return;
+    target.Place = { kind, pos, tiffBase, span.start, span.length, littleEndian };
     NoteContext note { target, kind, tiffBase, {}, {} };
     try {
         // A note cut off by the end of the file is damaged; what lies inside is still read.
         if (span.length > 0 && !file.Contains(span.start, span.length))
             target.Damaged = 1;
-        Layout layout = decoder->layout({ file, pos, tiffBase, littleEndian });
-        const uint32_t count = PlausibleCount(file, layout, span);
-        FixValueBase(file, layout, kind, count, tiffBase, span);
-        for (uint32_t i = 0; i < count; ++i) {
-            const TiffEntry e = ReadNoteEntry(file, layout, i);
-            EntryValue v(file, e, layout.littleEndian);
+        WalkNote(file, *decoder, target.Place, span, [&](const Layout&, EntryValue& v) {
+            const TiffEntry& e = v.Entry();
             std::string name = TagName(kind, e.tag, e.type, e.count);
             std::string value = ValueText(note, *decoder, v, name);
             if (!name.empty())
                 note.Add(Key(kind, e.tag), std::move(name), std::move(value));
-        }
+        });
     } catch (const ExifReadError&) {
         target.Damaged = 1;
     }
+}
+
+FocusPoints ReadMakerNoteFocus(FileReader& file, const MakerNotePlace& place, makernote::FocusNote& note)
+{
+    FocusPoints points;
+    const Decoder* decoder = DecoderOf(place.kind);
+    if (!decoder || !decoder->focus)
+        return points;
+    try {
+        WalkNote(file, *decoder, place, { place.start, place.length }, [&](const Layout& layout, EntryValue& v) {
+            note.littleEndian = layout.littleEndian;
+            note.base = layout.base;
+            decoder->focus->keep(note, v);
+        });
+    } catch (const ExifReadError&) {
+        // The entries kept before the fault still count.
+    }
+    decoder->focus->finish(note, points);
+    return points;
 }
 
 } // namespace metadata

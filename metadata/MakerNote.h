@@ -8,8 +8,13 @@
 
 #include "metadata/ExifData.h"
 #include "metadata/FileReader.h"
+#include "metadata/FocusPoints.h"
 
 namespace metadata {
+
+namespace makernote {
+struct FocusNote;
+}
 
 // Maker-note kinds whose notes have a TIFF-like directory that ReadMakerNote walks.
 bool IsDirectoryMakerNote(int32_t kind);
@@ -26,6 +31,11 @@ struct MakerNoteSpan {
 // target.Damaged is set. An implausible directory yields no items.
 void ReadMakerNote(FileReader& file, bool littleEndian, uint64_t tiffBase, TMakerResult& target, int32_t kind,
     uint64_t pos, MakerNoteSpan span = {});
+// Walks the note read at `place` (TMakerResult::Place) again for the values
+// that place its autofocus points, and turns them into points in the camera's
+// frame; layout None for makers whose notes have none. A fault inside the
+// note ends the walk; the values kept before it still count.
+FocusPoints ReadMakerNoteFocus(FileReader& file, const MakerNotePlace& place, makernote::FocusNote& note);
 // Maker items keyed by a bare element index (Olympus special mode, Minolta camera
 // settings, Toshiba) or by -1 (SX552/SX553 picture settings): their keys are not
 // tag numbers and collide with those of the other directories, so a view must not

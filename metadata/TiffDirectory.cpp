@@ -107,6 +107,7 @@ void DirectoryEffects(TiffContext& c, TSubIFDResult& target, EntryValue& v)
         break;
     case 274:
         if (e.type == kShort && e.count > 0) {
+            target.Orientation = v.Short(0);
             // Orientation: 6 and 7 want a quarter turn clockwise, 3 and 4 a half
             // turn, 5 and 8 a quarter turn counter-clockwise.
             switch (v.Short(0)) {
@@ -179,6 +180,7 @@ uint64_t ReadDirectory(TiffContext& c, TSubIFDResult& target, uint64_t pos)
 {
     target.ExifOffset = target.NextOffset = target.ThumbLength = target.ThumbOffset = target.GpsOffset = 0;
     target.RotationHint = 0;
+    target.Orientation = 0;
     target.Count = 0;
     target.Damaged = 0;
     target.Items.clear();

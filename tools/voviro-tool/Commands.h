@@ -20,6 +20,7 @@ int RunProcess(const std::vector<std::string>& args);
 int RunRate(const std::vector<std::string>& args);
 // A photo's marks as the tool prints them: "rating<TAB>label", each empty when unset.
 std::string MarkFields(const metadata::Marks& marks);
+int RunAf(const std::vector<std::string>& args);
 // Prints the usage line of one sub-command and returns 2.
 int UsageOf(const char* name);
 } // namespace voviro_tool

@@ -42,6 +42,7 @@ const Command kCommands[] = {
         "files copy|move [--replace yes|no|ask] SRC... DESTDIR | files trash|protect|unprotect FILE... | "
         "files rename FILE NEWNAME" },
     { "rate", voviro_tool::RunRate, "rate FILE... [--rating -1..5] [--label red|yellow|green|blue|purple|none]" },
+    { "af", voviro_tool::RunAf, "af FILE [--json]" },
 };
 
 int Usage()
