@@ -10,11 +10,13 @@
 #include <string>
 
 #include "metadata/FocusPoints.h"
+#include "support/ExifTool.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 // The output of a shell command (stderr dropped); nothing when it cannot run.
+// (exiftool's printed names are wanted here, which exiftooltest::Tags leaves out.)
 std::string Shell(const std::string& command)
 {
     std::string out;
@@ -72,7 +74,7 @@ TEST(FocusPointsCorpus, InFocusPointsAgreeWithExiftool)
     const std::filesystem::path dir = testsupport::SamplesDir();
     if (dir.empty())
         GTEST_SKIP() << "sample files not found (../shared/samples)";
-    if (Shell("exiftool -ver").empty())
+    if (!exiftooltest::Available())
         GTEST_SKIP() << "exiftool not installed";
     const std::map<std::string, std::string> expected = ExiftoolInFocus(dir);
     ASSERT_FALSE(expected.empty());
